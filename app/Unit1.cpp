@@ -259,6 +259,9 @@ private:
 void TForm1::SetStartupFileName(const String& fileName) { gStartupFileName = fileName; }
 
 TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
+    // Every file loaded from now on notes each line's level code as it is
+    // indexed: counting, colouring and filtering then read no line twice.
+    FPreviousNotedField = SetNotedField({kLevelCodeStart, kLevelCodeLength});
     RegisterViewerClasses();
     RegisterField(u"KvToolbar1", KvToolbar1);
     RegisterField(u"ImageList1", ImageList1);
@@ -397,31 +400,45 @@ static TLineFormatRuns LineFormatRuns(TTextPosition Pos, int L) {
 }
 
 TForm1::TLevelCounts TForm1::ColourAndCountLines() {
-    TLevelCounts counts;
-    TStrings& lines = *RichEdit1->Lines();
-    TUpdateBracket bracket(lines);
-    long long ii = 0;
-    const int n = lines.Count();
-    for (int i = 0; i < n; ++i) {
-        const int L = lines.Length(i);
-        const String level = LevelCode(lines, i);
-        counts.Add(level);
-        const TLineFormatRuns runs = LineFormatRuns(ii + i, L);
-        RichEdit1->SetSelStart(runs.ColourStart);
-        // The colour run stays inside its own line: a line too short for the
-        // whole field keeps only the part that lies within it, so no line's
-        // colour spills into the next record.
-        RichEdit1->SetSelLength(runs.ColourLength);
-        RichEdit1->SelAttributes().SetColor(getColorLevel(level));
-        RichEdit1->SetSelStart(runs.BoldStart);
-        ii += L;
-        // Negative for lines shorter than 30 characters: an empty selection,
-        // so such a line gets no bold run.
-        RichEdit1->SetSelLength(runs.BoldLength);
-        RichEdit1->SelAttributes().SetStyle(TFontStyles{fsBold});
-    }
+    TUpdateBracket bracket(*RichEdit1->Lines());
+    const TLevelCounts counts = ColourLines(0);
+    // As if each line's runs had been written through the selection: the
+    // caret ends at the start, scrolled into view when the bracket closes.
     RichEdit1->SetSelStart(0);
     RichEdit1->SetSelLength(0);
+    return counts;
+}
+
+TForm1::TLevelCounts TForm1::ColourLines(int First) {
+    TRichTextDocument& document = RichEdit1->Document();
+    TStrings& lines = document.Lines();
+    TUpdateBracket bracket(lines);
+    TLevelCounts counts;
+    // Each run ends where it was applied, so every line starts from the
+    // default format, as loaded lines do.
+    TFormatChange colour{TFormatChange::SetColor, clDefault, {}};
+    const TFormatChange bold{TFormatChange::SetStyle, clDefault, TFontStyles{fsBold}};
+    TTextPosition pos = document.LinePosition(First);
+    // Neighbouring lines mostly share their level: its colour and counter
+    // are looked up when it changes.
+    String lastLevel = u"\uFFFF";
+    int* counter = nullptr;
+    lines.ForEachMid(First, lines.Count(), kLevelCodeStart, kLevelCodeLength, [&](int, int L, const String& level) {
+        if (level != lastLevel) {
+            lastLevel = level;
+            colour.Color = ColorToRGB(getColorLevel(level));
+            counter = level == INFO_LEVEL ? &counts.Info : level == WARN_LEVEL ? &counts.Warn : level == ERROR_LEVEL ? &counts.Error : nullptr;
+        }
+        if (counter) ++*counter;
+        // The colour run stays inside its own line: a line too short for
+        // the whole field keeps only the part that lies within it, so no
+        // line's colour spills into the next record. A line shorter than 31
+        // characters gets no bold run.
+        const TLineFormatRuns runs = LineFormatRuns(pos, L);
+        document.ApplyFormat(runs.ColourStart, runs.ColourStart + runs.ColourLength, colour);
+        if (runs.BoldLength > 0) document.ApplyFormat(runs.BoldStart, runs.BoldStart + runs.BoldLength, bold);
+        pos += L + 1;
+    });
     return counts;
 }
 
@@ -440,11 +457,11 @@ void TForm1::filterFile(const String& level) {
             lines.Clear();
             FFiltered = true;
             const int n = log->Count();
-            for (int i = 0; i < n; ++i) {
-                if (LevelCode(*log, i) == level) lines.AddFrom(*log, i);
+            log->ForEachMid(0, n, kLevelCodeStart, kLevelCodeLength, [&](int i, int, const String& code) {
+                if (code == level) lines.AddFrom(*log, i);
                 KvProgressStatus1->SetPartsComplete(i + 1);
                 Update();
-            }
+            });
         } catch (...) {
             KvProgressStatus1->SetVisible(false);
             throw;
@@ -551,30 +568,10 @@ TFileGrowth TForm1::TakeAppendedLines() {
         growth = TFileGrowth::NotIndexable;
     }
     if (growth == TFileGrowth::Lines) {
-        ColourNewLines(first);
+        ColourLines(first);
         ShowCounts(counts);
     }
     return growth;
-}
-
-void TForm1::ColourNewLines(int First) {
-    TRichTextDocument& document = RichEdit1->Document();
-    TStrings& lines = document.Lines();
-    TUpdateBracket bracket(lines);
-    // Each run ends where it was applied, so the added lines start from
-    // the default format, as loaded lines do.
-    TFormatChange colour{TFormatChange::SetColor, clDefault, {}};
-    const TFormatChange bold{TFormatChange::SetStyle, clDefault, TFontStyles{fsBold}};
-    TTextPosition pos = document.LinePosition(First);
-    const int n = lines.Count();
-    for (int i = First; i < n; ++i) {
-        const int L = lines.Length(i);
-        const TLineFormatRuns runs = LineFormatRuns(pos, L);
-        colour.Color = ColorToRGB(getColorLevel(LevelCode(lines, i)));
-        document.ApplyFormat(runs.ColourStart, runs.ColourStart + runs.ColourLength, colour);
-        if (runs.BoldLength > 0) document.ApplyFormat(runs.BoldStart, runs.BoldStart + runs.BoldLength, bold);
-        pos += L + 1;
-    }
 }
 
 void TForm1::ReloadFollowed() {
@@ -626,6 +623,7 @@ TViewSearch& TForm1::Search() {
 void TForm1::BeforeDestruction() {
     if (RichEdit1) RichEdit1->OnMarkLine = nullptr;
     FSearch.reset();
+    SetNotedField(FPreviousNotedField);
     TForm::BeforeDestruction();
 }
 

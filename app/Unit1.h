@@ -127,15 +127,15 @@ private:
     // The colouring pass of colorFile; it reads every line's level anyway,
     // so it also counts them.
     TLevelCounts ColourAndCountLines();
+    // Colours the view's lines from First on as colorFile does, leaving the
+    // selection and the scroll position alone, and counts their levels.
+    TLevelCounts ColourLines(int First);
     void ShowCounts(const TLevelCounts& counts);
 
     // Follow mode: one step on every notification of the watcher.
     void ViewKeyDown(TObject* Sender, unsigned short& Key, TShiftState Shift);
     void FollowFile();
     TFileGrowth TakeAppendedLines();
-    // Colours the view's lines from First on as colorFile does, leaving the
-    // selection and the scroll position alone.
-    void ColourNewLines(int First);
     // Loads the followed file again as the view shows it (whole or filtered).
     void ReloadFollowed();
     bool ViewAtEnd() const;
@@ -155,6 +155,7 @@ private:
     bool FFiltered = false;
     // The counts the panes show, kept up to date by follow mode.
     TLevelCounts FCounts;
+    TNotedField FPreviousNotedField;
     // The level of the last filter (empty when the view holds the whole
     // file), and the filter's lines of the whole file, from which follow
     // mode takes the appended lines of that level.

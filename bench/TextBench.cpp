@@ -119,6 +119,7 @@ int main(int argc, char** argv) {
     }
     int counts[3] = {0, 0, 0};
     int matched = 0;
+    SetNotedField({25, 5});  // as the viewer notes the level code
     std::size_t lines = 0, boundaries = 0, runMemory = 0, storeMemory = 0;
     for (int run = 0; run < runs; ++run) {
         TRichTextDocument doc;

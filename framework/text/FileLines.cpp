@@ -32,6 +32,46 @@ TFileChangedHandler& ChangedHandler() {
     return handler;
 }
 
+TNotedField& NotedField() {
+    static TNotedField field;
+    return field;
+}
+
+// The distinct values of the noted field, each given a code from 1 in the
+// order they appear; at most 255, so that a line's code takes one byte.
+class TFieldValues {
+public:
+    TFieldValues() { std::fill(std::begin(codes_), std::end(codes_), 0); }
+    // 0 once 255 other values are known.
+    std::uint8_t CodeOf(const unsigned char* bytes, std::size_t length) {
+        const std::uint64_t key = Key(bytes, length);
+        for (std::size_t slot = Slot(key);; slot = (slot + 1) % kSlots) {
+            if (codes_[slot] == 0) {
+                if (values_.size() == 255) return 0;
+                values_.emplace_back(reinterpret_cast<const char*>(bytes), length);
+                keys_[slot] = key;
+                codes_[slot] = static_cast<std::uint8_t>(values_.size());
+                return codes_[slot];
+            }
+            if (keys_[slot] == key) return codes_[slot];
+        }
+    }
+    const std::vector<std::string>& Values() const { return values_; }
+
+private:
+    static constexpr std::size_t kSlots = 512;  // twice the most values: probes stay short
+    // The bytes and, in the top byte, the length: distinct for distinct values.
+    static std::uint64_t Key(const unsigned char* bytes, std::size_t length) {
+        std::uint64_t key = std::uint64_t{length} << 56;
+        for (std::size_t k = 0; k < length; ++k) key |= std::uint64_t{bytes[k]} << (8 * k);
+        return key;
+    }
+    static std::size_t Slot(std::uint64_t key) { return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 55); }
+    std::vector<std::string> values_;
+    std::uint64_t keys_[kSlots];
+    std::uint8_t codes_[kSlots];
+};
+
 // Cheap and order-sensitive: a byte changed, moved or cut off changes it.
 // Four independent lanes of running sums, so that the loop keeps up with
 // memory (it runs over every block read again, the colouring pass's too).
@@ -84,6 +124,11 @@ TFileChangedHandler SetFileChangedHandler(TFileChangedHandler handler) {
     return std::exchange(ChangedHandler(), std::move(handler));
 }
 
+TNotedField SetNotedField(TNotedField field) {
+    if (field.Length < 0 || field.Length > kMostNotedFieldLength || field.Start < 0) field = TNotedField{};
+    return std::exchange(NotedField(), field);
+}
+
 String FileChangedMessage(const String& fileName) {
     return u"The file \"" + DisplayFileName(ExpandFileName(fileName)) +
            u"\" changed on disk after it was loaded; lines that no longer read as loaded are shown as unavailable. "
@@ -116,6 +161,7 @@ struct TFileLines::Segment {
     TPodArray<std::uint32_t> deficits;     // UTF-8 only: bytes less code units of each non-ASCII line
     TPodArray<std::uint32_t> rank;         // non-ASCII lines before each word of nonAscii
     TPodArray<std::uint64_t> unitsBefore;  // code units of all lines (of the file) before each group
+    TPodArray<std::uint8_t> fieldCodes;    // per line while a field is noted: its value's code, 0 when not noted
 
     void RecordStart(std::uint64_t pos) {
         // Lines are counted in an int: stop a file of more lines (say, a
@@ -148,7 +194,8 @@ struct TFileLines::Segment {
     std::uint64_t NextStart(std::uint64_t local) const { return local + 1 < count ? Start(local + 1) : end; }
     std::size_t MemoryUsed() const {
         return groupBase.Capacity() * 8 + offsets.Capacity() * 2 + bigStarts.Capacity() * 8 + longBreaks.MemoryUsed() +
-               nonAscii.MemoryUsed() + deficits.Capacity() * 4 + rank.Capacity() * 4 + unitsBefore.Capacity() * 8;
+               nonAscii.MemoryUsed() + deficits.Capacity() * 4 + rank.Capacity() * 4 + unitsBefore.Capacity() * 8 +
+               fieldCodes.Capacity();
     }
 };
 
@@ -163,10 +210,13 @@ struct TFileLines::Reader {
     bool strict;  // no surrogate code points (an unmarked file)
     bool valid = true;
     std::vector<std::uint64_t> malformedLines;  // local line numbers
+    TNotedField field;
+    TFieldValues fieldValues;
 
-    Reader(std::uint64_t begin, std::uint64_t end, TTextEncoding encoding)
+    Reader(std::uint64_t begin, std::uint64_t end, TTextEncoding encoding, TNotedField noted)
         : partEnd(end), utf16(encoding == TTextEncoding::Utf16LE || encoding == TTextEncoding::Utf16BE),
-          bigEndian(encoding == TTextEncoding::Utf16BE), strict(encoding == TTextEncoding::Unmarked) {
+          bigEndian(encoding == TTextEncoding::Utf16BE), strict(encoding == TTextEncoding::Unmarked),
+          field(utf16 ? TNotedField{} : noted) {
         segment.end = end;
         Begin(begin);
     }
@@ -182,9 +232,9 @@ struct TFileLines::Reader {
     void Finish() {
         if (pendingCr_) {
             pendingCr_ = false;
-            EndLine(false);
+            EndLine(false, partEnd - (utf16 ? 2 : 1));
         } else if (lineOpen_) {
-            EndLine(false);
+            EndLine(false, partEnd);
         }
     }
 
@@ -192,10 +242,27 @@ private:
     void Begin(std::uint64_t pos) {
         if (pos >= partEnd) return;  // a break at the very end starts no line
         segment.RecordStart(pos);
+        lineStart_ = pos;
         lineOpen_ = true;
     }
 
-    void EndLine(bool twoUnits) {
+    // The field of the line that ends (its text) at contentEnd, when the
+    // line is plain ASCII and the field's bytes are in the chunk at hand.
+    void NoteField(std::uint64_t contentEnd) {
+        std::uint8_t code = 0;
+        const std::uint64_t from = std::min(contentEnd, lineStart_ + static_cast<std::uint64_t>(field.Start));
+        const std::uint64_t to = std::min(contentEnd, from + static_cast<std::uint64_t>(field.Length));
+        // Up to the field's end the line is ASCII: its units are its bytes,
+        // whichever encoding the file turns out to have.
+        if (!lineNonAscii_ || firstHigh_ >= to) {
+            if (from >= chunkAt_ && to <= chunkAt_ + chunkSize_ && chunk_)
+                code = fieldValues.CodeOf(chunk_ + (from - chunkAt_), static_cast<std::size_t>(to - from));
+        }
+        segment.fieldCodes.PushBack(code);
+    }
+
+    void EndLine(bool twoUnits, std::uint64_t contentEnd) {
+        if (field.Length > 0) NoteField(contentEnd);
         const std::uint64_t local = segment.count - 1;
         if (twoUnits) segment.longBreaks.Set(local);
         if (lineNonAscii_) {
@@ -216,12 +283,12 @@ private:
     void Break(const unsigned char* data, std::uint64_t at, std::size_t i, std::size_t size) {
         if (at + i == skipLf_) return;
         if (data[i] == '\n') {
-            EndLine(false);
+            EndLine(false, at + i);
             Begin(at + i + 1);
         } else if (i + 1 < size) {
             const bool crLf = data[i + 1] == '\n';
             if (crLf) skipLf_ = at + i + 1;
-            EndLine(crLf);
+            EndLine(crLf, at + i);
             Begin(at + i + (crLf ? 2 : 1));
         } else {
             pendingCr_ = true;  // decided by the next chunk's first byte
@@ -229,6 +296,7 @@ private:
     }
 
     void High(unsigned char c, std::uint64_t pos) {
+        if (!lineNonAscii_) firstHigh_ = pos;
         lineNonAscii_ = true;
         if ((c & 0xC0) == 0x80)
             ++deficit_;
@@ -270,11 +338,14 @@ private:
 
     void ResolvePendingCr(bool lfFollows, std::uint64_t at, std::uint64_t breakEnd) {
         pendingCr_ = false;
-        EndLine(lfFollows);
+        EndLine(lfFollows, at - static_cast<std::uint64_t>(utf16 ? 2 : 1));
         Begin(lfFollows ? breakEnd : at);
     }
 
     void FeedBytes(const unsigned char* data, std::uint64_t at, std::size_t size) {
+        chunk_ = data;
+        chunkAt_ = at;
+        chunkSize_ = size;
         std::size_t i = 0;
         if (pendingCr_) {
             const bool lf = data[0] == '\n';
@@ -327,16 +398,16 @@ private:
         for (; i + 2 <= size; i += 2) {
             const unsigned unit = UnitAt(data + i);
             if (unit == '\n') {
-                EndLine(false);
+                EndLine(false, at + i);
                 Begin(at + i + 2);
             } else if (unit == '\r') {
                 if (i + 4 <= size) {
                     const bool crLf = UnitAt(data + i + 2) == '\n';
-                    EndLine(crLf);
+                    EndLine(crLf, at + i);
                     Begin(at + i + (crLf ? 4 : 2));
                     if (crLf) i += 2;
                 } else if (i + 2 < size) {
-                    EndLine(false);  // only an odd last byte follows
+                    EndLine(false, at + i);  // only an odd last byte follows
                     Begin(at + i + 2);
                 } else {
                     pendingCr_ = true;
@@ -348,6 +419,11 @@ private:
         if (i < size) lineNonAscii_ = true;  // an odd last byte reads as U+FFFD
     }
 
+    const unsigned char* chunk_ = nullptr;  // the bytes being fed, for the noted field
+    std::uint64_t chunkAt_ = 0;
+    std::size_t chunkSize_ = 0;
+    std::uint64_t lineStart_ = 0;
+    std::uint64_t firstHigh_ = 0;  // the line's first byte of 0x80 or more, once lineNonAscii_
     bool lineOpen_ = false;
     bool lineNonAscii_ = false;
     bool lineMalformed_ = false;
@@ -403,8 +479,9 @@ std::shared_ptr<TFileLines> TFileLines::Load(int fd, const String& fileName) {
         lines->unitSize_ = utf16 ? 2 : 1;
         lines->checksums_.Resize((size + kBlockSize - 1) / kBlockSize);
         std::vector<std::unique_ptr<Reader>> readers;
-        readers.push_back(std::make_unique<Reader>(markLength, split, encoding));
-        if (split < size) readers.push_back(std::make_unique<Reader>(split, size, encoding));
+        lines->field_ = NotedField();
+        readers.push_back(std::make_unique<Reader>(markLength, split, encoding, lines->field_));
+        if (split < size) readers.push_back(std::make_unique<Reader>(split, size, encoding, lines->field_));
 
         // Each part reads whole blocks from the block holding its start and
         // sums the blocks that end within it; a block that the split cuts
@@ -455,9 +532,12 @@ std::shared_ptr<TFileLines> TFileLines::Load(int fd, const String& fileName) {
         }
 
         lines->segments_.clear();
+        lines->fieldValues_.clear();
+        lines->fieldStrings_.clear();
         bool valid = true;
         for (auto& reader : readers) {
             valid &= reader->valid;
+            lines->AdoptFieldCodes(reader->segment.fieldCodes, reader->fieldValues.Values());
             lines->segments_.push_back(std::move(reader->segment));
         }
         std::uint64_t first = 0;
@@ -523,6 +603,7 @@ void TFileLines::FinishIndex() {
         segment.offsets.ShrinkToFit();
         segment.bigStarts.ShrinkToFit();
         segment.deficits.ShrinkToFit();
+        segment.fieldCodes.ShrinkToFit();
         units = UpdateTail(segment, 0, 0, units);
     }
     totalUnits_ = units;
@@ -628,6 +709,7 @@ std::uint64_t TFileLines::LastWholeLineEnd(std::uint64_t from, std::uint64_t fil
 
 void TFileLines::Append(Segment& last, const Segment& added) {
     std::uint32_t nonAsciiSeen = 0;
+    last.fieldCodes.Append(added.fieldCodes.Data(), added.fieldCodes.Size());
     for (std::uint64_t k = 0; k < added.count; ++k) {
         last.RecordStart(added.Start(k));
         const std::uint64_t local = last.count - 1;
@@ -653,7 +735,7 @@ TFileGrowth TFileLines::Extend() {
 
     // Read from the start of the block holding `from`: that block's
     // checksum is taken again over its longer content.
-    Reader reader(from, end, encoding_);
+    Reader reader(from, end, encoding_, field_);
     const std::uint64_t firstBlock = from / kBlockSize;
     TPodArray<std::uint64_t> checksums;
     std::unique_ptr<char[]> buffer(new char[kChunk]);
@@ -677,6 +759,7 @@ TFileGrowth TFileLines::Extend() {
     if (!reader.valid && !windows1252_) return TFileGrowth::NotIndexable;
     if (static_cast<std::uint64_t>(count_) + reader.segment.count > static_cast<std::uint64_t>(INT32_MAX)) throw std::bad_alloc();
 
+    AdoptFieldCodes(reader.segment.fieldCodes, reader.fieldValues.Values());
     Segment& last = segments_.back();
     const std::uint64_t oldCount = last.count;
     const std::size_t group = oldCount == 0 ? 0 : static_cast<std::size_t>((oldCount - 1) / kGroup);
@@ -871,6 +954,9 @@ String TFileLines::Mid(int i, int start, int count) const {
     if (count <= 0) return String();
     std::uint64_t local;
     const Segment& segment = SegmentOf(i, local);
+    if (start == field_.Start && count == field_.Length && !segment.fieldCodes.Empty()) {
+        if (const std::uint8_t code = segment.fieldCodes[static_cast<std::size_t>(local)]) return fieldStrings_[code - 1u];
+    }
     const bool ascii = !segment.nonAscii.Get(local);
     const std::uint64_t lineStart = segment.Start(local);
     const std::uint64_t lineEnd = segment.NextStart(local) - static_cast<std::uint64_t>(BreakUnits(segment, local, i) * unitSize_);
@@ -910,6 +996,51 @@ String TFileLines::Mid(int i, int start, int count) const {
         piece.push_back(static_cast<char16_t>(bigEndian ? (bytes[k] << 8 | bytes[k + 1]) : (bytes[k + 1] << 8 | bytes[k])));
     if (k < raw.size()) piece.push_back(u'\uFFFD');  // an odd last byte, as the decoder reads it
     return piece;
+}
+
+void TFileLines::AdoptFieldCodes(TPodArray<std::uint8_t>& codes, const std::vector<std::string>& values) {
+    // A reader numbered the values it met in its own order: renumber its
+    // lines' codes as this file's table knows them, adding the new values.
+    std::uint8_t renumbered[256] = {};
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        const auto known = std::find(fieldValues_.begin(), fieldValues_.end(), values[k]);
+        if (known != fieldValues_.end()) {
+            renumbered[k + 1] = static_cast<std::uint8_t>(known - fieldValues_.begin() + 1);
+        } else if (fieldValues_.size() < 255) {
+            fieldValues_.push_back(values[k]);
+            const auto* bytes = reinterpret_cast<const unsigned char*>(values[k].data());
+            fieldStrings_.emplace_back(bytes, bytes + values[k].size());
+            renumbered[k + 1] = static_cast<std::uint8_t>(fieldValues_.size());
+        }  // else 0: that line's field is read from the file
+    }
+    bool same = true;
+    for (std::size_t k = 1; k <= values.size(); ++k) same &= renumbered[k] == k;
+    if (same) return;
+    for (std::size_t k = 0; k < codes.Size(); ++k) codes[k] = renumbered[codes[k]];
+}
+
+void TFileLines::ForEachMid(int first, int last, int start, int count, const TMidVisitor& visit) const {
+    const bool noted = start == field_.Start && count == field_.Length;
+    const auto unit = static_cast<std::uint64_t>(unitSize_);
+    std::uint64_t local;
+    for (int line = first; line < last;) {
+        // Line after line of one segment, each start read once.
+        const Segment& segment = SegmentOf(line, local);
+        const std::uint64_t segmentLast = std::min<std::uint64_t>(segment.count, local + static_cast<std::uint64_t>(last - line));
+        const bool codes = noted && !segment.fieldCodes.Empty();
+        std::uint64_t from = segment.Start(local);
+        for (; local < segmentLast; ++local, ++line) {
+            const std::uint64_t next = segment.NextStart(local);
+            const std::uint64_t to = next - static_cast<std::uint64_t>(BreakUnits(segment, local, line)) * unit;
+            const auto length = static_cast<int>((to - from + unit - 1) / unit - Deficit(segment, local));
+            from = next;
+            const std::uint8_t code = codes ? segment.fieldCodes[static_cast<std::size_t>(local)] : 0;
+            if (code)
+                visit(line, length, fieldStrings_[code - 1u]);
+            else
+                visit(line, length, Mid(line, start, count));
+        }
+    }
 }
 
 std::size_t TFileLines::MemoryUsed() const {

@@ -54,6 +54,19 @@ String FileChangedMessage(const String& fileName);
 // The character shown for each code unit of a line that is unavailable.
 constexpr char16_t kUnavailableUnit = 0xFFFD;
 
+// A short piece of every line at a fixed place (a log's level code, say),
+// noted while a file is indexed wherever it lies in plain ASCII text, so
+// that Mid of exactly that piece reads nothing from the file: a pass that
+// reads only the piece of every line (counting, colouring, filtering by
+// level) costs no second read of the file.
+constexpr int kMostNotedFieldLength = 7;
+struct TNotedField {
+    int Start = 0;   // code units from the line's start
+    int Length = 0;  // 1 .. kMostNotedFieldLength; 0 notes nothing
+};
+// The piece noted in the files indexed from now on; returns the previous one.
+TNotedField SetNotedField(TNotedField field);
+
 // What TFileLines::Extend found in the file since it was indexed.
 enum class TFileGrowth {
     None,         // no new whole line (a last line without its break waits)
@@ -105,6 +118,11 @@ public:
     TLineText Utf8(int i, std::string& buffer, TBlockCache& cache) const;
     String Get(int i) const;
     String Mid(int i, int start, int count) const;
+    // Hands visit each line of [first, last) in order with its length and
+    // Mid(line, start, count); the noted field costs no read of the file.
+    // Reads through the shared cache: for the thread that owns the lines.
+    using TMidVisitor = std::function<void(int line, int length, const String& piece)>;
+    void ForEachMid(int first, int last, int start, int count, const TMidVisitor& visit) const;
 
     // Indexes the whole lines appended to the file since it was indexed,
     // as file-backed lines like the others (nothing of their text is kept).
@@ -153,6 +171,8 @@ private:
     std::uint64_t LastWholeLineEnd(std::uint64_t from, std::uint64_t fileSize) const;
     // Appends the lines of a segment indexed after this one's end.
     void Append(Segment& last, const Segment& added);
+    // Renumbers a reader's field codes into this file's table of values.
+    void AdoptFieldCodes(TPodArray<std::uint8_t>& codes, const std::vector<std::string>& values);
     // Code units of the lines of one group of a segment, breaks not counted.
     std::uint64_t GroupUnits(const Segment& segment, std::size_t group) const;
 
@@ -168,6 +188,9 @@ private:
     int count_ = 0;
     std::uint64_t totalUnits_ = 0;
     std::vector<Segment> segments_;
+    TNotedField field_;                // noted while this file was indexed
+    std::vector<std::string> fieldValues_;  // the noted pieces, by code - 1
+    std::vector<String> fieldStrings_;      // the same as Mid returns them
     TPodArray<std::uint64_t> checksums_;  // one per block of the file
 
     struct CacheSlot {

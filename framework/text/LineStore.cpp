@@ -124,6 +124,11 @@ String TLineStore::MixedMid(int i, int start, int count) const {
                              : file_->Mid(static_cast<int>(ref), start, count);
 }
 
+void TLineStore::ForEachMid(int first, int last, int start, int count, const TFileLines::TMidVisitor& visit) const {
+    if (file_ && !mixed_) return file_->ForEachMid(first, last, start, count, visit);
+    for (int i = first; i < last; ++i) visit(i, Length(i), Mid(i, start, count));
+}
+
 // ---------------------------------------------------------------------------
 // Editing: the memory form edits in place; the others keep new text in
 // memory_ and point at it.

@@ -57,6 +57,10 @@ public:
         return MixedMid(i, start, count);
     }
 
+    // Hands visit each line of [first, last) in order with its length and
+    // Mid(line, start, count), without asking line by line where it can.
+    void ForEachMid(int first, int last, int start, int count, const TFileLines::TMidVisitor& visit) const;
+
     // Appends one line; the text is stored as it is, breaks included.
     void Add(std::u16string_view line);
     // Appends bytes that are already (generalised) UTF-8.

@@ -128,6 +128,11 @@ void TStrings::SetText(const String& Value) {
 
 int TStrings::Length(int Index) const { return static_cast<int>(Get(Index).size()); }
 
+void TStrings::ForEachMid(int First, int Last, int Start, int Count, const TFileLines::TMidVisitor& Visit) const {
+    if (const TLineStore* store = Store()) return store->ForEachMid(First, Last, Start, Count, Visit);
+    for (int i = First; i < Last; ++i) Visit(i, Length(i), Mid(i, Start, Count));
+}
+
 String TStrings::Mid(int Index, int Start, int Count) const {
     const String line = Get(Index);
     if (Start < 0) Start = 0;

@@ -59,6 +59,11 @@ public:
     virtual int Length(int Index) const;
     virtual String Mid(int Index, int Start, int Count) const;
 
+    // Hands Visit each line of [First, Last) in order with its length and
+    // Mid(Index, Start, Count): for a list over a line store without asking
+    // line by line.
+    void ForEachMid(int First, int Last, int Start, int Count, const TFileLines::TMidVisitor& Visit) const;
+
     // The line store behind the list, if it has one.
     virtual const TLineStore* Store() const { return nullptr; }
 

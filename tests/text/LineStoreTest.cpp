@@ -47,7 +47,32 @@ void ExpectSameAsInMemory(const TLineStore& store, const TMemoryLines& expected)
     }
     EXPECT_EQ(store.UnitsBefore(expected.Count()), expected.TotalUnits());
     EXPECT_EQ(store.LineAtPosition(UINT64_MAX / 2), expected.Count());
+    // The same lengths and pieces line after line, from the start and from
+    // a line part way.
+    for (const int first : {0, expected.Count() / 3}) {
+        int next = first;
+        store.ForEachMid(first, expected.Count(), 25, 5, [&](int line, int length, const String& piece) {
+            ASSERT_EQ(line, next++);
+            ASSERT_EQ(length, expected.Length(line));
+            ASSERT_EQ(piece, expected.Mid(line, 25, 5));
+        });
+        EXPECT_EQ(next, expected.Count());
+    }
 }
+
+// Notes a field of every line in the files loaded meanwhile, as the viewer
+// notes the level code.
+class NotedFieldScope {
+public:
+    explicit NotedFieldScope(TNotedField field) : previous_(SetNotedField(field)) {}
+    ~NotedFieldScope() { SetNotedField(previous_); }
+
+private:
+    TNotedField previous_;
+};
+
+constexpr TNotedField kNoField{};
+constexpr TNotedField kLevelField{25, 5};
 
 struct FileCase {
     const char* name;
@@ -87,6 +112,13 @@ std::vector<FileCase> FileCases() {
     for (int i = 0; i < 3000; ++i) windows1252 += (i % 3 ? "plain\n" : "n\xE3o h\xE1 \x80 linha\n");
     std::u16string utf16;
     for (int i = 0; i < 3000; ++i) utf16 += (i % 2 ? u"linha \u00E3 \U0001F600\r\n" : u"plain\n");
+    // Accents before, inside and after columns 25 to 29.
+    std::string accentsNearTheField;
+    for (int i = 0; i < 300; ++i)
+        for (int at : {3, 24, 27, 29, 30, 40}) accentsNearTheField += std::string(at, 'a') + "\xC3\xA7" + std::string(20, 'z') + "\n";
+    // More distinct values in columns 25 to 29 than a byte can number.
+    std::string manyFieldValues;
+    for (int i = 0; i < 1000; ++i) manyFieldValues += std::string(25, 'x') + std::to_string(10000 + i) + " message\n";
     return {
         {"empty file", ""},
         {"only a mark", "\xEF\xBB\xBF"},
@@ -104,14 +136,20 @@ std::vector<FileCase> FileCases() {
         {"utf16le", Utf16(utf16, false)},
         {"utf16be", Utf16(utf16, true)},
         {"utf16 odd last byte", Utf16(u"ab\r\ncd", false) + "x"},
+        {"accents near the field", accentsNearTheField},
+        {"accents near the field, windows-1252", accentsNearTheField + "\xE7\n"},
+        {"many field values", manyFieldValues},
         {"nul and long group", std::string("a\0b\n", 4) + std::string(70000, 'e') + "\n" + Lines(200, "x", "\n")},
     };
 }
 
 TEST(FileBackedStore, ReadsEveryFileAsTheInMemoryLoaderDoes) {
     TTempDir dir("lumivar-store");
+    for (const TNotedField field : {kNoField, kLevelField})
     for (const FileCase& c : FileCases()) {
         SCOPED_TRACE(c.name);
+        SCOPED_TRACE(field.Length ? "field noted" : "no field noted");
+        NotedFieldScope noted(field);
         const String file = NameOf(dir.Write("case.log", c.bytes));
         TLineStore store;
         store.LoadFromFile(file);
@@ -130,11 +168,14 @@ TEST(FileBackedStore, ALargeFileIndexedInTwoPartsReadsTheSame) {
     for (int i = 0; text.size() < (std::size_t{9} << 20); ++i)
         text += std::to_string(i) + (i % 7 ? " 2026-12-11 10:00:00 ERRO  plain message\n" : " 2026 INFO  cora\xC3\xA7\xC3\xA3o\r\n");
     const String file = NameOf(dir.Write("large.log", text));
-    TLineStore store;
-    store.LoadFromFile(file);
     TMemoryLines expected;
     expected.LoadFromFile(file);
-    ExpectSameAsInMemory(store, expected);
+    for (const TNotedField field : {kNoField, kLevelField}) {
+        NotedFieldScope noted(field);
+        TLineStore store;
+        store.LoadFromFile(file);
+        ExpectSameAsInMemory(store, expected);
+    }
 }
 
 TEST(FileBackedStore, EditedLinesLiveBesideFileBackedOnes) {
@@ -350,8 +391,11 @@ TEST(FileBackedStore, ExtendIndexesTheWholeLinesAppendedSinceLoading) {
         {"new text that is not utf8 in a utf8 file", "n\xC3\xA3o\n", {{"\xFF\n", TFileGrowth::NotIndexable, "n\xC3\xA3o\n"}}},
     };
     TTempDir dir("lumivar-store");
+    for (const TNotedField field : {kNoField, kLevelField})
     for (const GrowthCase& c : cases) {
         SCOPED_TRACE(c.name);
+        SCOPED_TRACE(field.Length ? "field noted" : "no field noted");
+        NotedFieldScope noted(field);
         const fs::path path = dir.Write("growing.log", c.loaded);
         TLineStore store;
         store.LoadFromFile(NameOf(path));
