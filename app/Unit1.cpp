@@ -446,7 +446,8 @@ void TForm1::filterFile(const String& level) {
     KvProgressStatus1->SetVisible(true);
     Update();
     auto log = std::make_unique<TStringList>();
-    log->LoadFromFile(FFileName);
+    // The view's file index serves again while the file is unchanged.
+    log->LoadFromFile(FFileName, RichEdit1->Lines()->Store());
     KvProgressStatus1->SetTotalParts(log->Count());
     TStrings& lines = *RichEdit1->Lines();
     {

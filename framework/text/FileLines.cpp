@@ -474,6 +474,7 @@ std::shared_ptr<TFileLines> TFileLines::Load(int fd, const String& fileName) {
             !utf16 && size - markLength >= kParallelFrom ? FindSplit(fd, markLength, size) : size;
 
         lines->size_ = size;
+        lines->NoteIdentity(st);
         lines->textBegin_ = markLength;
         lines->encoding_ = encoding;
         lines->unitSize_ = utf16 ? 2 : 1;
@@ -775,6 +776,21 @@ TFileGrowth TFileLines::Extend() {
     size_ = end;
     totalUnits_ = UpdateTail(last, group, nonAsciiBefore, unitsBefore);
     return TFileGrowth::Lines;
+}
+
+void TFileLines::NoteIdentity(const struct stat& st) {
+    device_ = static_cast<std::uint64_t>(st.st_dev);
+    inode_ = static_cast<std::uint64_t>(st.st_ino);
+    modifiedSeconds_ = static_cast<std::int64_t>(st.st_mtim.tv_sec);
+    modifiedNanoseconds_ = static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+}
+
+bool TFileLines::IsUnchangedFile(int fd) const {
+    struct stat st {};
+    if (changed_ || ::fstat(fd, &st) != 0) return false;
+    return static_cast<std::uint64_t>(st.st_dev) == device_ && static_cast<std::uint64_t>(st.st_ino) == inode_ &&
+           static_cast<std::uint64_t>(st.st_size) == size_ && st.st_mtim.tv_sec == modifiedSeconds_ &&
+           st.st_mtim.tv_nsec == modifiedNanoseconds_;
 }
 
 TFileLines::~TFileLines() {

@@ -5,6 +5,8 @@
 // shows its changed lines as unavailable instead of as other bytes.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -134,6 +136,10 @@ public:
 
     // True once some lines could not be read as they were loaded.
     bool Changed() const { return changed_; }
+    // Whether the file open at fd is the one indexed here, unchanged since:
+    // the same file, size and modification time, and no line found changed.
+    // A second load of it may then share this index instead of reading it.
+    bool IsUnchangedFile(int fd) const;
     std::size_t MemoryUsed() const;
 
     struct Segment;
@@ -154,6 +160,7 @@ private:
     bool ReadBytes(std::uint64_t from, std::uint64_t to, char* out, TBlockCache* own = nullptr) const;
     TLineText Utf8Through(int i, std::string& buffer, TBlockCache* own) const;
     void NoteChanged() const;
+    void NoteIdentity(const struct stat& st);
     void FinishIndex();
     // Code units of line i, which Length gives as an int.
     std::uint64_t Units(int i) const;
@@ -179,6 +186,8 @@ private:
     int fd_ = -1;
     String fileName_;
     std::uint64_t size_ = 0;       // bytes indexed: the file's size when loaded
+    std::uint64_t device_ = 0, inode_ = 0;
+    std::int64_t modifiedSeconds_ = 0, modifiedNanoseconds_ = 0;  // when loaded
     std::uint64_t textBegin_ = 0;  // after a byte-order mark
     TTextEncoding encoding_ = TTextEncoding::Unmarked;
     bool windows1252_ = false;     // unmarked and not valid UTF-8

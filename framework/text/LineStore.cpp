@@ -33,10 +33,15 @@ bool CanBeReadAgain(int fd) {
 // ---------------------------------------------------------------------------
 // Loading and the three forms
 
-void TLineStore::LoadFromFile(const String& fileName) {
+void TLineStore::LoadFromFile(const String& fileName) { LoadFromFile(fileName, nullptr); }
+
+void TLineStore::LoadFromFile(const String& fileName, const TLineStore* indexed) {
     TFileCloser closer{OpenForReading(fileName)};
     TLineStore fresh;
-    if (CanBeReadAgain(closer.fd)) {
+    const TFileLines* known = indexed ? indexed->file_.get() : nullptr;
+    if (CanBeReadAgain(closer.fd) && known && known->FileName() == fileName && known->IsUnchangedFile(closer.fd)) {
+        fresh.file_ = indexed->file_;
+    } else if (CanBeReadAgain(closer.fd)) {
         const int fd = std::exchange(closer.fd, -1);  // the index owns it from here
         fresh.file_ = TFileLines::Load(fd, fileName);
     } else {

@@ -32,6 +32,9 @@ public:
     // be held in memory larger than TextSizeLimit, and std::bad_alloc when
     // memory runs out; the content is unchanged then.
     void LoadFromFile(const String& fileName);
+    // The same, sharing the index of the file behind `indexed` when that is
+    // the same file under the same name, unchanged since it was indexed.
+    void LoadFromFile(const String& fileName, const TLineStore* indexed);
     void Clear();
     void Swap(TLineStore& other) noexcept;
     // Indexes the whole lines appended to the file behind the store since

@@ -231,10 +231,12 @@ TFileGrowth TStringList::ExtendFromFile() {
     return growth;
 }
 
-void TStringList::LoadFromFile(const String& FileName) {
+void TStringList::LoadFromFile(const String& FileName) { LoadFromFile(FileName, nullptr); }
+
+void TStringList::LoadFromFile(const String& FileName, const TLineStore* Indexed) {
     TLineStore loaded;
     try {
-        loaded.LoadFromFile(FileName);
+        loaded.LoadFromFile(FileName, Indexed);
     } catch (const ETextReadError&) {
         throw EReadError(u"Stream read error");
     } catch (const std::bad_alloc&) {

@@ -101,6 +101,9 @@ public:
     // EOutOfMemory ("Out of memory") when it does not fit; the list keeps its
     // lines then.
     void LoadFromFile(const String& FileName) override;
+    // The same, sharing the file index of Indexed (the store of another
+    // list or view) when it indexes this very file, unchanged since.
+    void LoadFromFile(const String& FileName, const TLineStore* Indexed);
     // Adds the whole lines appended to the loaded file since it was loaded
     // (TLineStore::ExtendFile).
     TFileGrowth ExtendFromFile();

@@ -7,8 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -312,6 +314,68 @@ TEST(FileBackedStore, AFileChangedOnDiskShowsItsChangedLinesAsUnavailable) {
         std::error_code ignored;
         fs::remove(path.string() + ".1", ignored);
     }
+}
+
+TEST(FileBackedStore, ASecondLoadSharesTheIndexOnlyWhileTheFileIsUnchanged) {
+    TTempDir dir("lumivar-store");
+    const std::string text = Lines(3 * kBlock / 20, " line text", "\n");
+    // Another modification time, whatever the clock's resolution.
+    auto touch = [](const fs::path& p) { fs::last_write_time(p, fs::last_write_time(p) + std::chrono::seconds(5)); };
+    struct Case {
+        const char* what;
+        void (*change)(const fs::path&, const std::function<void(const fs::path&)>&);
+        bool shared;
+    };
+    const Case cases[] = {
+        {"unchanged", [](const fs::path&, const std::function<void(const fs::path&)>&) {}, true},
+        {"appended", [](const fs::path& p, const std::function<void(const fs::path&)>&) { std::ofstream(p, std::ios::app) << "more\n"; }, false},
+        {"changed in place, same size",
+         [](const fs::path& p, const std::function<void(const fs::path&)>& touch) {
+             std::fstream(p, std::ios::in | std::ios::out | std::ios::binary).write("XXXX", 4);
+             touch(p);
+         },
+         false},
+        {"replaced under its name",
+         [](const fs::path& p, const std::function<void(const fs::path&)>&) {
+             const fs::path copy = p.string() + ".new";
+             fs::copy_file(p, copy);
+             fs::rename(copy, p);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path path = dir.Write("shared.log", text);
+        TLineStore first;
+        first.LoadFromFile(NameOf(path));
+        c.change(path, touch);
+        TLineStore second;
+        second.LoadFromFile(NameOf(path), &first);
+        EXPECT_EQ(second.File() == first.File(), c.shared);
+        TMemoryLines expected;
+        expected.LoadFromFile(NameOf(path));
+        ExpectSameAsInMemory(second, expected);
+    }
+    // Neither under another name for the same file, nor once lines of the
+    // first load no longer read as loaded.
+    const fs::path path = dir.Write("shared.log", text);
+    TLineStore first;
+    first.LoadFromFile(NameOf(path));
+    fs::create_symlink(path, dir.Path() / "link.log");
+    TLineStore viaLink;
+    viaLink.LoadFromFile(NameOf(dir.Path() / "link.log"), &first);
+    EXPECT_NE(viaLink.File(), first.File());
+    // Changed in place with its old modification time put back: only the
+    // read of a changed block can tell.
+    ChangeNotes notes;
+    const fs::file_time_type modified = fs::last_write_time(path);
+    std::fstream(path, std::ios::in | std::ios::out | std::ios::binary).write("XXXX", 4);
+    fs::last_write_time(path, modified);
+    first.Get(0);
+    ASSERT_TRUE(first.FileChanged());
+    TLineStore afterChange;
+    afterChange.LoadFromFile(NameOf(path), &first);
+    EXPECT_NE(afterChange.File(), first.File());
 }
 
 TEST(FileBackedStore, AFifoIsHeldInMemory) {
