@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include "Dialogs.h"
@@ -409,21 +410,45 @@ TForm1::TLevelCounts TForm1::ColourAndCountLines() {
     return counts;
 }
 
-TForm1::TLevelCounts TForm1::ColourLines(int First) {
-    TRichTextDocument& document = RichEdit1->Document();
-    TStrings& lines = document.Lines();
-    TUpdateBracket bracket(lines);
+namespace {
+
+// Below this many lines the view is coloured on one thread.
+constexpr int kParallelColouringFrom = 65536;
+
+// Where a colouring pass writes its runs: straight into the document...
+struct TDocumentRuns {
+    TRichTextDocument& Document;
+    void Apply(TTextPosition From, TTextPosition To, const TFormatChange& Change) { Document.ApplyFormat(From, To, Change); }
+};
+
+// ...or, for a later part of the text coloured on another thread, into runs
+// of its own that count from the part's first position.
+struct TPartRuns {
+    TFormatRuns Runs;
+    TTextPosition Offset;
+    TTextPosition End;  // the end of the text
+    void Apply(TTextPosition From, TTextPosition To, const TFormatChange& Change) {
+        From = std::clamp(From, Offset, End);
+        To = std::clamp(To, From, End);
+        Runs.Apply(static_cast<std::uint64_t>(From - Offset), static_cast<std::uint64_t>(To - Offset), Change);
+    }
+};
+
+}  // namespace
+
+template <class TTarget>
+TForm1::TLevelCounts TForm1::ColourRange(int First, int Last, TTextPosition Pos, TTarget& Target,
+                                         TFileLines::TBlockCache* Own) const {
     TLevelCounts counts;
     // Each run ends where it was applied, so every line starts from the
     // default format, as loaded lines do.
     TFormatChange colour{TFormatChange::SetColor, clDefault, {}};
     const TFormatChange bold{TFormatChange::SetStyle, clDefault, TFontStyles{fsBold}};
-    TTextPosition pos = document.LinePosition(First);
     // Neighbouring lines mostly share their level: its colour and counter
     // are looked up when it changes.
     String lastLevel = u"\uFFFF";
     int* counter = nullptr;
-    lines.ForEachMid(First, lines.Count(), kLevelCodeStart, kLevelCodeLength, [&](int, int L, const String& level) {
+    auto colourLine = [&](int, int L, const String& level) {
         if (level != lastLevel) {
             lastLevel = level;
             colour.Color = ColorToRGB(getColorLevel(level));
@@ -434,11 +459,53 @@ TForm1::TLevelCounts TForm1::ColourLines(int First) {
         // the whole field keeps only the part that lies within it, so no
         // line's colour spills into the next record. A line shorter than 31
         // characters gets no bold run.
-        const TLineFormatRuns runs = LineFormatRuns(pos, L);
-        document.ApplyFormat(runs.ColourStart, runs.ColourStart + runs.ColourLength, colour);
-        if (runs.BoldLength > 0) document.ApplyFormat(runs.BoldStart, runs.BoldStart + runs.BoldLength, bold);
-        pos += L + 1;
-    });
+        const TLineFormatRuns runs = LineFormatRuns(Pos, L);
+        Target.Apply(runs.ColourStart, runs.ColourStart + runs.ColourLength, colour);
+        if (runs.BoldLength > 0) Target.Apply(runs.BoldStart, runs.BoldStart + runs.BoldLength, bold);
+        Pos += L + 1;
+    };
+    const TStrings& lines = *RichEdit1->Lines();
+    if (Own)
+        lines.Store()->ForEachMid(First, Last, kLevelCodeStart, kLevelCodeLength, colourLine, Own);
+    else
+        lines.ForEachMid(First, Last, kLevelCodeStart, kLevelCodeLength, colourLine);
+    return counts;
+}
+
+TForm1::TLevelCounts TForm1::ColourLines(int First) {
+    TRichTextDocument& document = RichEdit1->Document();
+    TStrings& lines = document.Lines();
+    TUpdateBracket bracket(lines);
+    const int n = lines.Count();
+    const TTextPosition pos = document.LinePosition(First);
+    TDocumentRuns direct{document};
+    if (n - First < kParallelColouringFrom || !lines.Store()) return ColourRange(First, n, pos, direct, nullptr);
+
+    // The two halves at once: the later one into runs of its own, which the
+    // document takes over when both are done, exactly as if it had been
+    // coloured after the first.
+    const int middle = First + (n - First) / 2;
+    TPartRuns later{{}, document.LinePosition(middle), document.TextLength()};
+    TLevelCounts laterCounts;
+    std::exception_ptr laterFailure;
+    TLevelCounts counts;
+    {
+        TFileLines::TBlockCache cache;
+        // Joined on every way out, before what it uses goes.
+        std::jthread worker([&] {
+            try {
+                laterCounts = ColourRange(middle, n, later.Offset, later, &cache);
+            } catch (...) {
+                laterFailure = std::current_exception();
+            }
+        });
+        counts = ColourRange(First, middle, pos, direct, nullptr);
+    }
+    if (laterFailure) std::rethrow_exception(laterFailure);
+    if (!document.AppendFormatRuns(later.Runs, later.Offset)) laterCounts = ColourRange(middle, n, later.Offset, direct, nullptr);
+    counts.Info += laterCounts.Info;
+    counts.Warn += laterCounts.Warn;
+    counts.Error += laterCounts.Error;
     return counts;
 }
 

@@ -130,6 +130,11 @@ private:
     // Colours the view's lines from First on as colorFile does, leaving the
     // selection and the scroll position alone, and counts their levels.
     TLevelCounts ColourLines(int First);
+    // Colours lines [First, Last), the first at text position Pos, into
+    // Target and counts their levels; reads through Own, a private block
+    // cache, when it runs on another thread.
+    template <class TTarget>
+    TLevelCounts ColourRange(int First, int Last, TTextPosition Pos, TTarget& Target, TFileLines::TBlockCache* Own) const;
     void ShowCounts(const TLevelCounts& counts);
 
     // Follow mode: one step on every notification of the watcher.

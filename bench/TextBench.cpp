@@ -78,6 +78,24 @@ void OpenAndColour(TRichTextDocument& doc, const String& file, int counts[3]) {
         counts[2] = CountLevel(doc.Lines(), u"ERRO ");
     });
     Time("colouring", [&] { Colour(doc); });
+    long sum = 0;
+    Time("x scan", [&] { doc.Lines().ForEachMid(0, doc.Lines().Count(), 25, 5, [&](int, int L, const String& level) { sum += L + level.size(); }); });
+    doc.Lines().LoadFromFile(file);
+    Time("x apply", [&] {
+        TFormatChange colour{TFormatChange::SetColor, clDefault, {}};
+        const TFormatChange bold{TFormatChange::SetStyle, clDefault, TFontStyles{fsBold}};
+        TTextPosition pos = 0;
+        String lastLevel = u"\uFFFF";
+        doc.Lines().BeginUpdate();
+        doc.Lines().ForEachMid(0, doc.Lines().Count(), 25, 5, [&](int, int L, const String& level) {
+            if (level != lastLevel) { lastLevel = level; colour.Color = level == u"INFO " ? clBlue : level == u"ERRO " ? clRed : clBlack; }
+            doc.ApplyFormat(pos + 24, pos + 24 + std::clamp(L - 24, 0, 7), colour);
+            if (L > 30) doc.ApplyFormat(pos + 31, pos + L + 1, bold);
+            pos += L + 1;
+        });
+        doc.Lines().EndUpdate();
+    });
+    std::printf("%ld\n", sum);
 }
 
 void Filter(TRichTextDocument& doc, const String& file, int& matched) {
@@ -133,7 +151,7 @@ int main(int argc, char** argv) {
     std::printf("%zu lines; info %d, warn %d, error %d; filter kept %d\n", lines, counts[0], counts[1], counts[2], matched);
     std::printf("store %.1f MB, runs %.1f MB for %zu boundaries (%.2f bytes each)\n", storeMemory / 1e6, runMemory / 1e6,
                 boundaries, boundaries ? double(runMemory) / double(boundaries) : 0.0);
-    for (const char* step : {"view load", "three counts", "colouring", "list load", "filter loop", "filter colouring"})
+    for (const char* step : {"view load", "three counts", "colouring", "list load", "filter loop", "filter colouring", "x scan", "x apply"})
         if (timings.count(step)) std::printf("%-17s %.3f s (median of %d)\n", step, Median(timings[step]), runs);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

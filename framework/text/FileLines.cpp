@@ -257,8 +257,42 @@ private:
         if (!lineNonAscii_ || firstHigh_ >= to) {
             if (from >= chunkAt_ && to <= chunkAt_ + chunkSize_ && chunk_)
                 code = fieldValues.CodeOf(chunk_ + (from - chunkAt_), static_cast<std::size_t>(to - from));
+            else
+                code = CodeOfSplitField(from, to);
         }
         segment.fieldCodes.PushBack(code);
+    }
+
+    // The field of a line that a chunk's end cut: its bytes from the chunk
+    // at hand and those kept from the chunks before; 0 when some are gone.
+    std::uint8_t CodeOfSplitField(std::uint64_t from, std::uint64_t to) {
+        unsigned char bytes[kMostNotedFieldLength];
+        const std::uint64_t fieldStart = lineStart_ + static_cast<std::uint64_t>(field.Start);
+        for (std::uint64_t p = from; p < to; ++p) {
+            if (chunk_ && p >= chunkAt_ && p < chunkAt_ + chunkSize_)
+                bytes[p - from] = chunk_[p - chunkAt_];
+            else if (keptLine_ == lineStart_ && (keptMask_ >> (p - fieldStart) & 1))
+                bytes[p - from] = kept_[p - fieldStart];
+            else
+                return 0;
+        }
+        return fieldValues.CodeOf(bytes, static_cast<std::size_t>(to - from));
+    }
+
+    // A chunk ends inside a line: keeps what it holds of the line's field.
+    void KeepFieldBytes() {
+        if (keptLine_ != lineStart_) {
+            keptLine_ = lineStart_;
+            keptMask_ = 0;
+        }
+        const std::uint64_t fieldStart = lineStart_ + static_cast<std::uint64_t>(field.Start);
+        for (int k = 0; k < field.Length; ++k) {
+            const std::uint64_t p = fieldStart + static_cast<std::uint64_t>(k);
+            if (p >= chunkAt_ && p < chunkAt_ + chunkSize_) {
+                kept_[k] = chunk_[p - chunkAt_];
+                keptMask_ |= 1u << k;
+            }
+        }
     }
 
     void EndLine(bool twoUnits, std::uint64_t contentEnd) {
@@ -384,6 +418,7 @@ private:
             else if (c >= 0x80)
                 High(c, at + i);
         }
+        if (field.Length > 0 && lineOpen_) KeepFieldBytes();
     }
 
     unsigned UnitAt(const unsigned char* p) const { return bigEndian ? (p[0] << 8 | p[1]) : (p[1] << 8 | p[0]); }
@@ -424,6 +459,9 @@ private:
     std::size_t chunkSize_ = 0;
     std::uint64_t lineStart_ = 0;
     std::uint64_t firstHigh_ = 0;  // the line's first byte of 0x80 or more, once lineNonAscii_
+    unsigned char kept_[kMostNotedFieldLength] = {};  // field bytes of the line starting at keptLine_
+    unsigned keptMask_ = 0;                           // which of them are kept
+    std::uint64_t keptLine_ = UINT64_MAX;
     bool lineOpen_ = false;
     bool lineNonAscii_ = false;
     bool lineMalformed_ = false;
@@ -957,15 +995,21 @@ TLineText TFileLines::Utf8Through(int i, std::string& buffer, TBlockCache* own) 
     return {buffer, ascii};
 }
 
-String TFileLines::Get(int i) const {
+String TFileLines::Get(int i) const { return GetThrough(i, nullptr); }
+
+String TFileLines::GetThrough(int i, TBlockCache* own) const {
     std::string buffer;
-    const TLineText text = Utf8(i, buffer);
+    const TLineText text = Utf8Through(i, buffer, own);
     if (!text.Ascii) return Utf8ToString(text.Bytes);
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.Bytes.data());
     return String(bytes, bytes + text.Bytes.size());
 }
 
-String TFileLines::Mid(int i, int start, int count) const {
+String TFileLines::Mid(int i, int start, int count) const { return MidThrough(i, start, count, nullptr); }
+
+String TFileLines::Mid(int i, int start, int count, TBlockCache& cache) const { return MidThrough(i, start, count, &cache); }
+
+String TFileLines::MidThrough(int i, int start, int count, TBlockCache* own) const {
     if (start < 0) start = 0;
     if (count <= 0) return String();
     std::uint64_t local;
@@ -984,7 +1028,7 @@ String TFileLines::Mid(int i, int start, int count) const {
         const std::uint64_t to = std::min(lineEnd, from + static_cast<std::uint64_t>(count));
         const std::uint64_t block = from / kBlockSize;
         if (block == (to - 1) / kBlockSize) {
-            const char* data = Block(block);
+            const char* data = own ? Block(block, *own) : Block(block);
             if (!data) return String(static_cast<std::size_t>(to - from), kUnavailableUnit);
             const auto* bytes = reinterpret_cast<const unsigned char*>(data + (from - block * kBlockSize));
             return String(bytes, bytes + (to - from));
@@ -993,13 +1037,13 @@ String TFileLines::Mid(int i, int start, int count) const {
     const int length = Length(i);
     if (start >= length) return String();
     const int n = std::min(count, length - start);
-    if (unitSize_ == 1 && !ascii && !windows1252_) return Get(i).substr(static_cast<std::size_t>(start), static_cast<std::size_t>(n));
+    if (unitSize_ == 1 && !ascii && !windows1252_) return GetThrough(i, own).substr(static_cast<std::size_t>(start), static_cast<std::size_t>(n));
 
     const std::uint64_t from = lineStart + static_cast<std::uint64_t>(start) * static_cast<std::uint64_t>(unitSize_);
     const std::uint64_t to = std::min(lineEnd, from + static_cast<std::uint64_t>(n) * static_cast<std::uint64_t>(unitSize_));
     String piece;
     std::string raw(static_cast<std::size_t>(to - from), '\0');
-    if (!ReadBytes(from, to, raw.data())) return String(static_cast<std::size_t>(n), kUnavailableUnit);
+    if (!ReadBytes(from, to, raw.data(), own)) return String(static_cast<std::size_t>(n), kUnavailableUnit);
     const auto* bytes = reinterpret_cast<const unsigned char*>(raw.data());
     if (unitSize_ == 1) {
         piece.resize(raw.size());
@@ -1035,7 +1079,7 @@ void TFileLines::AdoptFieldCodes(TPodArray<std::uint8_t>& codes, const std::vect
     for (std::size_t k = 0; k < codes.Size(); ++k) codes[k] = renumbered[codes[k]];
 }
 
-void TFileLines::ForEachMid(int first, int last, int start, int count, const TMidVisitor& visit) const {
+void TFileLines::ForEachMid(int first, int last, int start, int count, const TMidVisitor& visit, TBlockCache* own) const {
     const bool noted = start == field_.Start && count == field_.Length;
     const auto unit = static_cast<std::uint64_t>(unitSize_);
     std::uint64_t local;
@@ -1054,7 +1098,7 @@ void TFileLines::ForEachMid(int first, int last, int start, int count, const TMi
             if (code)
                 visit(line, length, fieldStrings_[code - 1u]);
             else
-                visit(line, length, Mid(line, start, count));
+                visit(line, length, MidThrough(line, start, count, own));
         }
     }
 }

@@ -120,11 +120,14 @@ public:
     TLineText Utf8(int i, std::string& buffer, TBlockCache& cache) const;
     String Get(int i) const;
     String Mid(int i, int start, int count) const;
+    // The same through a private block cache (see TBlockCache).
+    String Mid(int i, int start, int count, TBlockCache& cache) const;
     // Hands visit each line of [first, last) in order with its length and
     // Mid(line, start, count); the noted field costs no read of the file.
-    // Reads through the shared cache: for the thread that owns the lines.
+    // Reads through the shared cache (for the thread that owns the lines)
+    // when own is null, else through own.
     using TMidVisitor = std::function<void(int line, int length, const String& piece)>;
-    void ForEachMid(int first, int last, int start, int count, const TMidVisitor& visit) const;
+    void ForEachMid(int first, int last, int start, int count, const TMidVisitor& visit, TBlockCache* own = nullptr) const;
 
     // Indexes the whole lines appended to the file since it was indexed,
     // as file-backed lines like the others (nothing of their text is kept).
@@ -159,6 +162,8 @@ private:
     // Through the shared cache when own is null.
     bool ReadBytes(std::uint64_t from, std::uint64_t to, char* out, TBlockCache* own = nullptr) const;
     TLineText Utf8Through(int i, std::string& buffer, TBlockCache* own) const;
+    String GetThrough(int i, TBlockCache* own) const;
+    String MidThrough(int i, int start, int count, TBlockCache* own) const;
     void NoteChanged() const;
     void NoteIdentity(const struct stat& st);
     void FinishIndex();

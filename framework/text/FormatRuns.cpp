@@ -184,6 +184,55 @@ void TFormatRuns::Clear() {
     tail_ = TTail{};
 }
 
+bool TFormatRuns::AppendRuns(TFormatRuns& later, std::uint64_t at) {
+    if (later.blocks_.empty()) return true;
+    if (!tail_.valid || (tail_.any && (tail_.format != kDefaultFormat || tail_.pos >= at + later.blockStart_.front())))
+        return false;
+    // later numbered its formats as it met them: number them as this does,
+    // taking them in the same order.
+    std::vector<TFormatIndex> remap(later.formats_.size());
+    bool same = true;
+    bool narrow = true;
+    for (std::size_t f = 0; f < remap.size(); ++f) {
+        remap[f] = Intern(later.formats_[f]);
+        same &= remap[f] == f;
+        narrow &= remap[f] < 0x80 && f < 0x80;
+    }
+    if (!same && !narrow) {
+        // Indexes of other widths: boundary by boundary.
+        for (std::size_t k = 0; k < later.blocks_.size(); ++k) {
+            TBlockReader reader(*later.blocks_[k], later.blockStart_[k]);
+            std::uint64_t pos;
+            TFormatIndex format;
+            while (reader.Next(pos, format)) AppendBoundary(at + pos, remap[format]);
+        }
+        later.Clear();
+        return true;
+    }
+    // The blocks move as they are: a block's boundaries count from its start.
+    for (std::size_t k = 0; k < later.blocks_.size(); ++k) {
+        if (!same) RenumberFormats(*later.blocks_[k], remap);
+        blocks_.push_back(std::move(later.blocks_[k]));
+        blockStart_.push_back(at + later.blockStart_[k]);
+    }
+    lastBlock_ = blocks_.back().get();
+    RebuildTail();
+    later.Clear();
+    return true;
+}
+
+void TFormatRuns::RenumberFormats(TBlock& block, const std::vector<TFormatIndex>& remap) {
+    std::uint8_t* p = block.data;
+    std::uint8_t* const end = block.data + block.used;
+    while (p < end) {
+        while (*p & 0x80) ++p;  // the distance
+        ++p;
+        *p = static_cast<std::uint8_t>(remap[*p]);
+        ++p;
+    }
+    block.last = remap[block.last];
+}
+
 void TFormatRuns::RebuildTail() {
     tail_ = TTail{};
     if (blocks_.empty()) return;

@@ -63,6 +63,12 @@ public:
     }
     // Every position back to the default format.
     void Clear();
+    // Takes over the runs of later, built from the default format for the
+    // text that starts at position at, as if its changes had been applied
+    // here one by one; later is left empty. False, with nothing changed,
+    // when they cannot follow: the format in force at `at` is not the
+    // default, or a boundary lies at or beyond later's first.
+    bool AppendRuns(TFormatRuns& later, std::uint64_t at);
     TFormatIndex FormatAt(std::uint64_t pos) const;
     // The runs that cover [from, to), in order, the first and last clipped.
     void RunsIn(std::uint64_t from, std::uint64_t to, std::vector<TFormatRun>& runs) const;
@@ -169,6 +175,9 @@ private:
     // Gives the last boundary another format: rewritten in place, or merged
     // into the run before it.
     void ReplaceTailFormat(TFormatIndex changed);
+    // Gives each boundary of block the format remap[old format]; every
+    // index, old and new, takes one byte.
+    static void RenumberFormats(TBlock& block, const std::vector<TFormatIndex>& remap);
     void RebuildTail();
 
     std::vector<TCharFormat> formats_;

@@ -129,9 +129,16 @@ String TLineStore::MixedMid(int i, int start, int count) const {
                              : file_->Mid(static_cast<int>(ref), start, count);
 }
 
-void TLineStore::ForEachMid(int first, int last, int start, int count, const TFileLines::TMidVisitor& visit) const {
-    if (file_ && !mixed_) return file_->ForEachMid(first, last, start, count, visit);
-    for (int i = first; i < last; ++i) visit(i, Length(i), Mid(i, start, count));
+void TLineStore::ForEachMid(int first, int last, int start, int count, const TFileLines::TMidVisitor& visit,
+                            TFileLines::TBlockCache* own) const {
+    if (file_ && !mixed_) return file_->ForEachMid(first, last, start, count, visit, own);
+    int fileLine;
+    for (int i = first; i < last; ++i) {
+        if (own && FileLineOf(i, fileLine))
+            visit(i, Length(i), file_->Mid(fileLine, start, count, *own));
+        else
+            visit(i, Length(i), Mid(i, start, count));
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -62,7 +62,10 @@ public:
 
     // Hands visit each line of [first, last) in order with its length and
     // Mid(line, start, count), without asking line by line where it can.
-    void ForEachMid(int first, int last, int start, int count, const TFileLines::TMidVisitor& visit) const;
+    // Through own, a private block cache, the lines may be read on another
+    // thread while this one reads them too, as long as nobody changes them.
+    void ForEachMid(int first, int last, int start, int count, const TFileLines::TMidVisitor& visit,
+                    TFileLines::TBlockCache* own = nullptr) const;
 
     // Appends one line; the text is stored as it is, breaks included.
     void Add(std::u16string_view line);

@@ -142,6 +142,14 @@ public:
         Changed();
     }
     const TFormatRuns& Runs() const { return runs_; }
+    // Takes over Later, runs built (within the text) for the text from
+    // position At on, as TFormatRuns::AppendRuns does; false when they
+    // cannot follow the runs there are.
+    bool AppendFormatRuns(TFormatRuns& Later, TTextPosition At) {
+        if (!runs_.AppendRuns(Later, static_cast<std::uint64_t>(At))) return false;
+        Changed();
+        return true;
+    }
 
     bool Updating() const { return lines_.UpdateCount() > 0; }
 

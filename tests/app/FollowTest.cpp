@@ -176,6 +176,30 @@ TEST_F(Follow, LinesAppendedInPiecesJoinColouredAndCountedAsALoadWould) {
     EXPECT_EQ(Panes(*form), Panes(*loaded));
 }
 
+// A log long enough to be coloured on two threads, whose later half meets
+// its levels in another order than the first half, comes out as the same
+// lines joined through follow mode, which colours them one after another.
+TEST_F(Follow, ALogColouredOnTwoThreadsMatchesTheSameLinesColouredInOrder) {
+    const std::string kinds[] = {Line("INFO ", "a message of some words"), Line("ERRO ", "x"), "tiny\n",
+                                 std::string(24, '.') + "[AVISO\n", Line("DEBUG", "other"),
+                                 "2026-12-10 08:00:00.000 [AVISO] cora\xC3\xA7\xC3\xA3o\r\n"};
+    std::string start, firstHalf, secondHalf;
+    for (int i = 0; i < 12; ++i) start += kinds[i % 6];
+    for (int i = 12; i < 40000; ++i) firstHalf += kinds[i % 6];
+    for (int i = 0; i < 40000; ++i) secondHalf += kinds[(i + 3) % 6];
+    auto followed = Open(start);
+    followed->ToggleFollow();
+    Append(File(), firstHalf);
+    ASSERT_TRUE(WaitUntil([&] { return followed->RichEdit1->Lines()->Count() == 40000; }));
+    Append(File(), secondHalf);
+    ASSERT_TRUE(WaitUntil([&] { return followed->RichEdit1->Lines()->Count() == 80000; }));
+    followed->ToggleFollow();
+    auto loaded = Open(start + firstHalf + secondHalf);
+    EXPECT_TRUE(SameFormats(Formats(*followed), Formats(*loaded)));
+    EXPECT_EQ(Panes(*followed), Panes(*loaded));
+    EXPECT_EQ(Panes(*loaded), (std::vector<String>{u"Info: 13334", u"Warn: 26667", u"Error: 13333"}));
+}
+
 TEST_F(Follow, APartialLineJoinsOnlyWhenItsBreakArrives) {
     const std::string text = Line("INFO ", "one");
     auto form = Open(text);

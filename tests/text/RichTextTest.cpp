@@ -2,6 +2,7 @@
 // and the update bracket that the control paints by.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <tuple>
 #include <vector>
@@ -365,6 +366,83 @@ TEST(FormatRuns, MatchAPerPositionModel) {
         }
     }
     check(-1);
+}
+
+// The runs of a later part of the text, built apart (on another thread) and
+// taken over, match those applied in order: with the same formats met in the
+// same order, in another order, and with more formats than one byte numbers.
+TEST(FormatRuns, RunsBuiltApartAndTakenOverMatchThoseAppliedInOrder) {
+    struct Line {
+        std::uint64_t pos;
+        int length;
+        TColor colour;
+    };
+    const struct {
+        const char* name;
+        int colours;
+        int laterFirstColour;  // the colour the later part meets first
+    } cases[] = {{"same order", 4, 0}, {"another order", 4, 3}, {"wide format indexes", 300, 250}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mt19937 random(20261211);
+        std::vector<Line> lines;
+        std::uint64_t pos = 0;
+        for (int i = 0; i < 4000; ++i) {
+            const int length = static_cast<int>(random() % 70);
+            const int colour = i == 2000 ? c.laterFirstColour : i < 2 ? 0 : static_cast<int>(random() % c.colours);
+            lines.push_back({pos, length, static_cast<TColor>(0x010203 * (colour + 1))});
+            pos += static_cast<std::uint64_t>(length) + 1;
+        }
+        const TFormatChange bold{TFormatChange::SetStyle, clDefault, TFontStyles{fsBold}};
+        auto colourLines = [&](TFormatRuns& runs, std::size_t from, std::size_t to, std::uint64_t offset) {
+            for (std::size_t i = from; i < to; ++i) {
+                const Line& line = lines[i];
+                const std::uint64_t at = line.pos - offset;
+                runs.Apply(at + 24, at + 24 + static_cast<std::uint64_t>(std::clamp(line.length - 24, 0, 7)),
+                           TFormatChange{TFormatChange::SetColor, line.colour, {}});
+                if (line.length > 30) runs.Apply(at + 31, at + static_cast<std::uint64_t>(line.length) + 1, bold);
+            }
+        };
+        TFormatRuns inOrder;
+        colourLines(inOrder, 0, lines.size(), 0);
+        TFormatRuns first, later;
+        colourLines(first, 0, 2000, 0);
+        colourLines(later, 2000, lines.size(), lines[2000].pos);
+        ASSERT_TRUE(first.AppendRuns(later, lines[2000].pos));
+        EXPECT_EQ(later.BoundaryCount(), 0u);
+
+        std::vector<TFormatRun> expected, found;
+        inOrder.RunsIn(0, pos, expected);
+        first.RunsIn(0, pos, found);
+        ASSERT_EQ(found.size(), expected.size());
+        for (std::size_t k = 0; k < found.size(); ++k) {
+            ASSERT_EQ(found[k].Start, expected[k].Start) << k;
+            ASSERT_EQ(found[k].Length, expected[k].Length) << k;
+            ASSERT_EQ(first.Format(found[k].Format), inOrder.Format(expected[k].Format)) << k;
+        }
+        // Runs applied after the takeover continue as in order.
+        first.Apply(pos + 5, pos + 9, bold);
+        inOrder.Apply(pos + 5, pos + 9, bold);
+        EXPECT_EQ(first.BoundaryCount(), inOrder.BoundaryCount());
+    }
+}
+
+TEST(FormatRuns, RunsThatCannotFollowAreNotTakenOver) {
+    const TFormatChange red{TFormatChange::SetColor, clRed, {}};
+    TFormatRuns later;
+    later.Apply(4, 8, red);
+    // A format other than the default in force where the later part starts.
+    TFormatRuns open;
+    open.Apply(0, 1000, red);
+    EXPECT_FALSE(open.AppendRuns(later, 100));
+    // A boundary at or beyond the later part's first one.
+    TFormatRuns beyond;
+    beyond.Apply(100, 110, red);
+    EXPECT_FALSE(beyond.AppendRuns(later, 100));
+    EXPECT_EQ(beyond.BoundaryCount(), 2u);
+    EXPECT_EQ(later.BoundaryCount(), 2u);
+    EXPECT_TRUE(beyond.AppendRuns(later, 110));
+    EXPECT_EQ(beyond.Format(beyond.FormatAt(116)).Color, clRed);
 }
 
 }  // namespace
