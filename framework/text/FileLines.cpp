@@ -19,7 +19,9 @@
 namespace {
 
 constexpr std::uint64_t kBlockSize = 64 * 1024;                 // unit of caching and checking
-constexpr std::uint64_t kChunk = 16 * kBlockSize;               // read at once while indexing
+// Read at once while indexing. Small on purpose: copying into a buffer of
+// more pages than the TLB covers made the reads three times slower.
+constexpr std::uint64_t kChunk = 2 * kBlockSize;
 constexpr std::size_t kCacheSlots = 64;                         // 4 MiB of cached blocks
 constexpr std::uint64_t kParallelFrom = std::uint64_t{8} << 20;  // below this one thread is quicker
 constexpr std::uint64_t kSplitSearch = std::uint64_t{16} << 20;  // how far to look for a break to split at
