@@ -47,6 +47,15 @@ public:
     // 0 once 255 other values are known.
     std::uint8_t CodeOf(const unsigned char* bytes, std::size_t length) {
         const std::uint64_t key = Key(bytes, length);
+        if (key == lastKey_) return lastCode_;  // neighbouring lines mostly share their value
+        lastKey_ = key;
+        lastCode_ = Lookup(key, bytes, length);
+        return lastCode_;
+    }
+    const std::vector<std::string>& Values() const { return values_; }
+
+private:
+    std::uint8_t Lookup(std::uint64_t key, const unsigned char* bytes, std::size_t length) {
         for (std::size_t slot = Slot(key);; slot = (slot + 1) % kSlots) {
             if (codes_[slot] == 0) {
                 if (values_.size() == 255) return 0;
@@ -58,9 +67,7 @@ public:
             if (keys_[slot] == key) return codes_[slot];
         }
     }
-    const std::vector<std::string>& Values() const { return values_; }
 
-private:
     static constexpr std::size_t kSlots = 512;  // twice the most values: probes stay short
     // The bytes and, in the top byte, the length: distinct for distinct values.
     static std::uint64_t Key(const unsigned char* bytes, std::size_t length) {
@@ -72,6 +79,8 @@ private:
     std::vector<std::string> values_;
     std::uint64_t keys_[kSlots];
     std::uint8_t codes_[kSlots];
+    std::uint64_t lastKey_ = UINT64_MAX;  // no key: a length of 255 never occurs
+    std::uint8_t lastCode_ = 0;
 };
 
 // Cheap and order-sensitive: a byte changed, moved or cut off changes it.
