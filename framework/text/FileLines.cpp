@@ -1006,6 +1006,20 @@ TLineText TFileLines::Utf8Through(int i, std::string& buffer, TBlockCache* own) 
     return {buffer, ascii};
 }
 
+void TFileLines::AppendUtf8(int i, std::string& out, std::string& buffer) const {
+    std::uint64_t from, to;
+    ContentRange(i, from, to);
+    const bool plain = unitSize_ == 1 && (IsAscii(i) || (!windows1252_ && !lenientUtf8_));
+    const std::uint64_t block = from / kBlockSize;
+    if (plain && to > from && block == (to - 1) / kBlockSize) {
+        if (const char* data = Block(block)) {
+            out.append(data + (from - block * kBlockSize), static_cast<std::size_t>(to - from));
+            return;
+        }
+    }
+    out += Utf8(i, buffer).Bytes;
+}
+
 String TFileLines::Get(int i) const { return GetThrough(i, nullptr); }
 
 String TFileLines::GetThrough(int i, TBlockCache* own) const {

@@ -118,6 +118,9 @@ public:
         std::unique_ptr<char[]> data;
     };
     TLineText Utf8(int i, std::string& buffer, TBlockCache& cache) const;
+    // Appends line i as Utf8 gives it, straight from the cached block where
+    // it can (copying a whole view costs one copy of its text, not two).
+    void AppendUtf8(int i, std::string& out, std::string& buffer) const;
     String Get(int i) const;
     String Mid(int i, int start, int count) const;
     // The same through a private block cache (see TBlockCache).

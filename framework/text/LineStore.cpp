@@ -103,6 +103,14 @@ TLineText TLineStore::LineUtf8(int i, std::string& buffer) const {
     return {memory_.LineBytes(line), memory_.IsAsciiLine(line)};
 }
 
+void TLineStore::AppendLineUtf8(int i, std::string& out, std::string& buffer) const {
+    int fileLine;
+    if (FileLineOf(i, fileLine))
+        file_->AppendUtf8(fileLine, out, buffer);
+    else
+        out += LineUtf8(i, buffer).Bytes;
+}
+
 TLineText TLineStore::LineUtf8(int i, std::string& buffer, TFileLines::TBlockCache& cache) const {
     int fileLine;
     if (FileLineOf(i, fileLine)) return file_->Utf8(fileLine, buffer, cache);

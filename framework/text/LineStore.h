@@ -50,6 +50,8 @@ public:
     // The same through a private block cache: safe on another thread while
     // this thread reads the lines, as long as nobody changes them.
     TLineText LineUtf8(int i, std::string& buffer, TFileLines::TBlockCache& cache) const;
+    // Appends line i as LineUtf8 gives it; buffer is scratch space.
+    void AppendLineUtf8(int i, std::string& out, std::string& buffer) const;
     // Length of line i in UTF-16 code units, without reading the line.
     int Length(int i) const;
     String Get(int i) const;

@@ -183,11 +183,11 @@ void TRichTextDocument::AppendSelTextUtf8(std::string& out) const {
         const int length = store_.Length(line);
         const TTextPosition from = std::max(selStart_, lineStart) - lineStart;
         const TTextPosition to = std::min<TTextPosition>(selEnd_ - lineStart, length);
-        if (to > from) {
+        if (from == 0 && to == length && length > 0) {
+            store_.AppendLineUtf8(line, out, buffer);
+        } else if (to > from) {
             const TLineText text = store_.LineUtf8(line, buffer);
-            if (from == 0 && to == length)
-                out += text.Bytes;
-            else if (text.Ascii)
+            if (text.Ascii)
                 out += text.Bytes.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
             else  // a line cut by the selection: at most the first and the last
                 out += StringToUtf8(store_.Mid(line, static_cast<int>(from), static_cast<int>(to - from)));

@@ -40,6 +40,9 @@ void ExpectSameAsInMemory(const TLineStore& store, const TMemoryLines& expected)
         const TLineText text = store.LineUtf8(i, buffer);
         ASSERT_EQ(text.Bytes, expected.LineBytes(i));
         ASSERT_EQ(text.Ascii, expected.IsAsciiLine(i));
+        std::string appended = "before ";
+        store.AppendLineUtf8(i, appended, buffer);
+        ASSERT_EQ(appended, "before " + std::string(expected.LineBytes(i)));
         ASSERT_EQ(store.Mid(i, 25, 5), expected.Mid(i, 25, 5));
         ASSERT_EQ(store.Mid(i, 1, 1 << 30), expected.Mid(i, 1, 1 << 30));
         const std::uint64_t position = expected.UnitsBefore(i) + static_cast<std::uint64_t>(i);
@@ -299,6 +302,9 @@ TEST(FileBackedStore, AFileChangedOnDiskShowsItsChangedLinesAsUnavailable) {
         EXPECT_EQ(store.LineUtf8(first, buffer).Bytes, expected.LineBytes(first));
         if (change.lastBlockLost) {
             EXPECT_EQ(store.LineUtf8(last, buffer).Bytes, Unavailable(static_cast<std::size_t>(expected.Length(last))));
+            std::string appended;
+            store.AppendLineUtf8(last, appended, buffer);
+            EXPECT_EQ(appended, Unavailable(static_cast<std::size_t>(expected.Length(last))));
             EXPECT_EQ(store.Get(last), String(static_cast<std::size_t>(expected.Length(last)), u'\uFFFD'));
             EXPECT_EQ(store.Mid(last, 2, 3), String(3, u'\uFFFD'));
             EXPECT_EQ(store.Length(last), expected.Length(last));  // positions stay as loaded
