@@ -3,6 +3,7 @@
 // file-backed ones, lines taken from another store share their file, and a
 // file changed on disk after loading is shown as unavailable, never as
 // other bytes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -382,6 +383,44 @@ TEST(FileBackedStore, ASecondLoadSharesTheIndexOnlyWhileTheFileIsUnchanged) {
     TLineStore afterChange;
     afterChange.LoadFromFile(NameOf(path), &first);
     EXPECT_NE(afterChange.File(), first.File());
+}
+
+// The descriptor through which the store reads path: found among the
+// process's open files.
+int DescriptorOf(const fs::path& path) {
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (fs::read_symlink(entry.path(), error) == path) return std::stoi(entry.path().filename().string());
+    }
+    return -1;
+}
+
+// A read that fails after loading (a disk removed, a network file gone):
+// the store's descriptor is made to name a folder, which every read of it
+// refuses.
+TEST(FileBackedStore, AReadErrorAfterLoadingShowsTheLinesAsUnavailable) {
+    TTempDir dir("lumivar-store");
+    const std::string text = Lines(3 * kBlock / 20, " line text", "\n");
+    const fs::path path = dir.Write("failing.log", text);
+    TLineStore store;
+    store.LoadFromFile(NameOf(path));
+    TMemoryLines expected;
+    expected.LoadFromFile(NameOf(path));
+    const int fd = DescriptorOf(path);
+    ASSERT_GE(fd, 0);
+    const int folder = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(folder, 0);
+    ASSERT_EQ(::dup2(folder, fd), fd);
+    ::close(folder);
+
+    ChangeNotes notes;
+    const int last = store.Count() - 1;
+    std::string buffer;
+    EXPECT_EQ(store.LineUtf8(last, buffer).Bytes, Unavailable(static_cast<std::size_t>(expected.Length(last))));
+    EXPECT_EQ(store.Mid(last - 1, 0, 4), String(4, u'\uFFFD'));
+    EXPECT_EQ(store.Length(last), expected.Length(last));
+    EXPECT_EQ(notes.names, std::vector<String>{NameOf(path)});
+    EXPECT_TRUE(store.FileChanged());
 }
 
 TEST(FileBackedStore, AFifoIsHeldInMemory) {
