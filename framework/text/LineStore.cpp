@@ -66,7 +66,7 @@ void TLineStore::Swap(TLineStore& other) noexcept {
     refs_.Swap(other.refs_);
     std::swap(mixed_, other.mixed_);
     std::swap(mixedUnits_, other.mixedUnits_);
-    unitSamples_.swap(other.unitSamples_);
+    unitSamples_.Swap(other.unitSamples_);
 }
 
 void TLineStore::MakeMixed() {
@@ -78,7 +78,7 @@ void TLineStore::MakeMixed() {
     for (int i = 0; i < count; ++i) refs_[static_cast<std::size_t>(i)] = tag | static_cast<std::uint32_t>(i);
     mixedUnits_ = TotalUnits();
     mixed_ = true;
-    unitSamples_.clear();
+    unitSamples_.Clear();
 }
 
 bool TLineStore::FileLineOf(int i, int& fileLine) const {
@@ -213,7 +213,7 @@ void TLineStore::Insert(int i, std::u16string_view line) {
     PushRef(0, memory_.Length(added));  // room for one more; placed below
     std::memmove(refs_.Data() + i + 1, refs_.Data() + i, (refs_.Size() - 1 - static_cast<std::size_t>(i)) * sizeof(std::uint32_t));
     refs_[static_cast<std::size_t>(i)] = kMemoryLine | static_cast<std::uint32_t>(added);
-    ForgetSamplesFrom(i);
+    unitSamples_.ForgetFrom(i);
 }
 
 void TLineStore::Delete(int i) {
@@ -224,7 +224,7 @@ void TLineStore::Delete(int i) {
     MakeMixed();
     mixedUnits_ -= static_cast<std::uint64_t>(Length(i));
     refs_.Erase(static_cast<std::size_t>(i), 1);
-    ForgetSamplesFrom(i);
+    unitSamples_.ForgetFrom(i);
     if (refs_.Empty()) Clear();
 }
 
@@ -239,65 +239,26 @@ void TLineStore::Put(int i, std::u16string_view line) {
     const int added = memory_.Count() - 1;
     refs_[static_cast<std::size_t>(i)] = kMemoryLine | static_cast<std::uint32_t>(added);
     mixedUnits_ += static_cast<std::uint64_t>(memory_.Length(added));
-    ForgetSamplesFrom(i);
+    unitSamples_.ForgetFrom(i);
 }
 
 // ---------------------------------------------------------------------------
 // Positions
 
-void TLineStore::ForgetSamplesFrom(int line) const {
-    // The sample for a block stays valid while the block starts at or before
-    // the first changed line.
-    const std::size_t keep = static_cast<std::size_t>(line) / kSampleStep + 1;
-    if (unitSamples_.size() > keep) unitSamples_.resize(keep);
-}
-
-void TLineStore::ExtendSamples(std::size_t sample) const {
-    if (unitSamples_.empty()) unitSamples_.push_back(0);
-    while (unitSamples_.size() <= sample) {
-        const int from = static_cast<int>((unitSamples_.size() - 1) * kSampleStep);
-        const int to = std::min(from + kSampleStep, Count());
-        std::uint64_t units = unitSamples_.back();
-        for (int j = from; j < to; ++j) units += static_cast<std::uint64_t>(Length(j));
-        unitSamples_.push_back(units);
-    }
-}
-
 std::uint64_t TLineStore::UnitsBefore(int line) const {
     if (!file_) return memory_.UnitsBefore(line);
     if (!mixed_) return file_->UnitsBefore(line);
-    const std::size_t sample = static_cast<std::size_t>(line) / kSampleStep;
-    ExtendSamples(sample);
-    std::uint64_t units = unitSamples_[sample];
-    for (int j = static_cast<int>(sample * kSampleStep); j < line; ++j) units += static_cast<std::uint64_t>(Length(j));
-    return units;
+    return unitSamples_.UnitsBefore(*this, line);
 }
 
 int TLineStore::LineAtPosition(std::uint64_t pos) const {
     if (!file_) return memory_.LineAtPosition(pos);
     if (!mixed_) return file_->LineAtPosition(pos);
-    const std::size_t lastSample = static_cast<std::size_t>(Count()) / kSampleStep;
-    ExtendSamples(lastSample);
-    auto samplePosition = [&](std::size_t k) { return unitSamples_[k] + k * kSampleStep; };
-    // The last sample at or before pos, then line by line.
-    std::size_t lo = 0, hi = lastSample + 1;
-    while (hi - lo > 1) {
-        const std::size_t mid = lo + (hi - lo) / 2;
-        (samplePosition(mid) <= pos ? lo : hi) = mid;
-    }
-    int line = static_cast<int>(lo * kSampleStep);
-    std::uint64_t at = samplePosition(lo);
-    while (line < Count()) {
-        const std::uint64_t next = at + static_cast<std::uint64_t>(Length(line)) + 1;
-        if (next > pos) break;
-        at = next;
-        ++line;
-    }
-    return line;
+    return unitSamples_.LineAtPosition(*this, pos);
 }
 
 std::size_t TLineStore::MemoryUsed() const {
     // A shared file is counted by each store that holds it.
     return (file_ ? file_->MemoryUsed() : 0) + memory_.MemoryUsed() + refs_.Capacity() * sizeof(std::uint32_t) +
-           unitSamples_.capacity() * sizeof(std::uint64_t);
+           unitSamples_.MemoryUsed();
 }

@@ -17,6 +17,7 @@
 #include "MemoryLines.h"
 #include "PodArray.h"
 #include "Types.h"
+#include "UnitSamples.h"
 
 class TLineStore {
 public:
@@ -108,8 +109,6 @@ private:
     void MakeMixed();
     void PushRef(std::uint32_t ref, int length);
     String MixedMid(int i, int start, int count) const;
-    void ForgetSamplesFrom(int line) const;
-    void ExtendSamples(std::size_t sample) const;
 
     // Three forms: memory_ alone (no file_); file_ alone, line i being the
     // file's line i; or mixed, refs_ naming each line.
@@ -118,7 +117,5 @@ private:
     TPodArray<std::uint32_t> refs_;
     bool mixed_ = false;
     std::uint64_t mixedUnits_ = 0;
-    // Mixed form: unitSamples_[k] = UnitsBefore(k * kSampleStep), built on demand.
-    mutable std::vector<std::uint64_t> unitSamples_;
-    static constexpr int kSampleStep = 64;
+    mutable TUnitSamples unitSamples_;  // mixed form
 };

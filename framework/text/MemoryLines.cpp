@@ -172,7 +172,7 @@ void TMemoryLines::Swap(TMemoryLines& other) noexcept {
     std::swap(nonAsciiCount_, other.nonAsciiCount_);
     std::swap(totalUnits_, other.totalUnits_);
     std::swap(breakWidth_, other.breakWidth_);
-    unitSamples_.swap(other.unitSamples_);
+    unitSamples_.Swap(other.unitSamples_);
 }
 
 // ---------------------------------------------------------------------------
@@ -234,53 +234,9 @@ String TMemoryLines::MidOfNonAsciiLine(int i, int start, int count) const {
 // ---------------------------------------------------------------------------
 // Positions
 
-void TMemoryLines::ForgetSamplesFrom(int line) const {
-    // The sample for a block stays valid while the block starts at or before
-    // the first changed line.
-    const std::size_t keep = static_cast<std::size_t>(line) / kSampleStep + 1;
-    if (unitSamples_.size() > keep) unitSamples_.resize(keep);
-}
+std::uint64_t TMemoryLines::UnitsBefore(int line) const { return unitSamples_.UnitsBefore(*this, line); }
 
-void TMemoryLines::ExtendSamples(std::size_t sample) const {
-    if (unitSamples_.empty()) unitSamples_.push_back(0);
-    while (unitSamples_.size() <= sample) {
-        const int from = static_cast<int>((unitSamples_.size() - 1) * kSampleStep);
-        const int to = std::min(from + kSampleStep, Count());
-        std::uint64_t units = unitSamples_.back();
-        for (int j = from; j < to; ++j) units += static_cast<std::uint64_t>(Length(j));
-        unitSamples_.push_back(units);
-    }
-}
-
-std::uint64_t TMemoryLines::UnitsBefore(int line) const {
-    const std::size_t sample = static_cast<std::size_t>(line) / kSampleStep;
-    ExtendSamples(sample);
-    std::uint64_t units = unitSamples_[sample];
-    for (int j = static_cast<int>(sample * kSampleStep); j < line; ++j) units += static_cast<std::uint64_t>(Length(j));
-    return units;
-}
-
-int TMemoryLines::LineAtPosition(std::uint64_t pos) const {
-    const std::size_t lastSample = static_cast<std::size_t>(Count()) / kSampleStep;
-    auto samplePosition = [&](std::size_t k) { return unitSamples_[k] + k * kSampleStep; };
-    // Build samples only as far as the position needs.
-    std::size_t k = 0;
-    ExtendSamples(0);
-    while (k < lastSample) {
-        ExtendSamples(k + 1);
-        if (samplePosition(k + 1) > pos) break;
-        ++k;
-    }
-    int line = static_cast<int>(k * kSampleStep);
-    std::uint64_t at = samplePosition(k);
-    while (line < Count()) {
-        const std::uint64_t next = at + static_cast<std::uint64_t>(Length(line)) + 1;
-        if (next > pos) break;
-        at = next;
-        ++line;
-    }
-    return line;
-}
+int TMemoryLines::LineAtPosition(std::uint64_t pos) const { return unitSamples_.LineAtPosition(*this, pos); }
 
 // ---------------------------------------------------------------------------
 // Editing
@@ -377,7 +333,7 @@ void TMemoryLines::InsertLineEntry(int i, std::uint64_t start, bool ascii) {
             nonAscii_[Word(i)] &= ~(std::uint64_t{1} << (i & 63));
         }
     }
-    ForgetSamplesFrom(i);
+    unitSamples_.ForgetFrom(i);
     if (!ascii) SetNonAscii(i, true);
 }
 
@@ -395,7 +351,7 @@ void TMemoryLines::EraseLineEntry(int i) {
     starts_.Erase(static_cast<std::size_t>(i), 1);
     for (std::uint32_t& mark : highMarks_)
         if (mark > static_cast<std::uint32_t>(i)) --mark;
-    ForgetSamplesFrom(i);
+    unitSamples_.ForgetFrom(i);
 }
 
 void TMemoryLines::ShiftStarts(int from, std::int64_t delta) {
@@ -470,10 +426,10 @@ void TMemoryLines::Put(int i, std::u16string_view line) {
     const bool ascii = IsAscii(std::string_view(bytes.data(), contentSize));
     SetNonAscii(i, !ascii);
     totalUnits_ += ascii ? contentSize : Utf16Length(bytes.data(), contentSize);
-    ForgetSamplesFrom(i);
+    unitSamples_.ForgetFrom(i);
 }
 
 std::size_t TMemoryLines::MemoryUsed() const {
     return text_.Capacity() + starts_.Capacity() * sizeof(std::uint32_t) + nonAscii_.Capacity() * sizeof(std::uint64_t) +
-           highMarks_.capacity() * sizeof(std::uint32_t) + unitSamples_.capacity() * sizeof(std::uint64_t);
+           highMarks_.capacity() * sizeof(std::uint32_t) + unitSamples_.MemoryUsed();
 }

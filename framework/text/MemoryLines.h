@@ -11,6 +11,7 @@
 
 #include "PodArray.h"
 #include "Types.h"
+#include "UnitSamples.h"
 
 class TMemoryLines {
 public:
@@ -114,8 +115,6 @@ private:
     // Moves the starts of lines from..Count()-1 by delta bytes.
     void ShiftStarts(int from, std::int64_t delta);
     void ReplaceBytes(std::uint64_t at, std::uint64_t removed, std::string_view inserted);
-    void ForgetSamplesFrom(int line) const;
-    void ExtendSamples(std::size_t sample) const;
     // Fills per-line facts after loading; false when the text is not the
     // UTF-8 it must be (strict for unmarked files).
     bool CountNonAsciiLines(bool strict);
@@ -130,8 +129,6 @@ private:
     static constexpr std::uint8_t kNoBreaks = 0;
     static constexpr std::uint8_t kMixedBreaks = 3;
     std::uint8_t breakWidth_ = kNoBreaks;
-    // unitSamples_[k] = UnitsBefore(k * kSampleStep), built on demand.
-    mutable std::vector<std::uint64_t> unitSamples_;
-    static constexpr int kSampleStep = 64;
+    mutable TUnitSamples unitSamples_;
     static constexpr int kPrefetchAhead = 16;
 };
