@@ -60,7 +60,8 @@ constexpr char16_t kUnavailableUnit = 0xFFFD;
 // noted while a file is indexed wherever it lies in plain ASCII text, so
 // that Mid of exactly that piece reads nothing from the file: a pass that
 // reads only the piece of every line (counting, colouring, filtering by
-// level) costs no second read of the file.
+// level) costs no second read of the file. The piece answers as it was
+// loaded, also once the file changed on disk.
 constexpr int kMostNotedFieldLength = 7;
 struct TNotedField {
     int Start = 0;   // code units from the line's start
