@@ -919,3 +919,167 @@ std::size_t TFileLines::MemoryUsed() const {
         if (slot.data) used += kBlockSize;
     return used;
 }
+
+// ---------------------------------------------------------------------------
+// Walking lines in order through a window of blocks
+
+namespace {
+
+constexpr std::uint64_t kWindowBlocks = 16;  // 1 MiB per window: one read, few calls
+static_assert(kWindowBlocks < 64, "a window's failed blocks are bits of one word");
+
+bool IsAsciiLower(unsigned char c) { return c >= 'a' && c <= 'z'; }
+
+// The first byte in [from, to) that is c, or either case of c when c is a
+// lower-case ASCII letter and foldCase.
+const char* FindFirstByte(const char* from, const char* to, unsigned char c, bool foldCase) {
+    if (!foldCase || !IsAsciiLower(c)) return static_cast<const char*>(std::memchr(from, c, static_cast<std::size_t>(to - from)));
+    const char* p = from;
+#ifdef __SSE2__
+    // Setting bit 5 turns the upper-case letter into the lower-case one and
+    // leaves the lower-case one as it is; no other byte becomes c.
+    const __m128i target = _mm_set1_epi8(static_cast<char>(c));
+    const __m128i caseBit = _mm_set1_epi8(0x20);
+    for (; to - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(bytes, caseBit), target));
+        if (hits) return p + std::countr_zero(static_cast<unsigned>(hits));
+    }
+#endif
+    for (; p < to; ++p)
+        if ((static_cast<unsigned char>(*p) | 0x20) == c) return p;
+    return nullptr;
+}
+
+}  // namespace
+
+bool TFileLines::TCandidateText::Ascii() const {
+    return std::all_of(Needle.begin(), Needle.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+const char* TFileLines::TCandidateText::Find(const char* from, const char* to) const {
+    const std::size_t n = Needle.size();
+    if (n == 0 || static_cast<std::size_t>(to - from) < n) return nullptr;
+    if (!FoldCase) return static_cast<const char*>(::memmem(from, static_cast<std::size_t>(to - from), Needle.data(), n));
+    const auto* needle = reinterpret_cast<const unsigned char*>(Needle.data());
+    auto sameFrom = [&](const char* at, std::size_t k) {
+        for (; k < n; ++k) {
+            const auto c = static_cast<unsigned char>(at[k]);
+            if ((IsAsciiLower(needle[k]) ? (c | 0x20) : c) != needle[k]) return false;
+        }
+        return true;
+    };
+    const char* lastStart = to - n;
+    for (const char* p = from; p <= lastStart; ++p) {
+        p = FindFirstByte(p, lastStart + 1, needle[0], true);
+        if (!p) return nullptr;
+        if (sameFrom(p, 1)) return p;
+    }
+    return nullptr;
+}
+
+bool TFileLines::CandidatesInRawBytes(const TCandidateText& candidates) const {
+    // ASCII bytes stand for themselves in every single-byte encoding read
+    // here, and no other byte decodes to one.
+    return unitSize_ == 1 && (candidates.Ascii() || (!windows1252_ && !lenientUtf8_));
+}
+
+void TFileLines::FillWindow(TScanWindow& window, std::uint64_t from, std::uint64_t limit) const {
+    constexpr std::uint64_t capacity = kWindowBlocks * kBlockSize;
+    if (!window.data) window.data.reset(new char[capacity]);
+    const std::uint64_t firstBlock = from / kBlockSize;
+    const std::uint64_t lastBlock = std::max(firstBlock, (std::max(limit, from + 1) - 1) / kBlockSize);
+    const std::uint64_t blocks = std::min(kWindowBlocks, lastBlock - firstBlock + 1);
+    window.from = firstBlock * kBlockSize;
+    window.to = std::min(size_, (firstBlock + blocks) * kBlockSize);
+    window.failed = 0;
+    const auto want = static_cast<std::size_t>(window.to - window.from);
+    std::size_t got = 0;
+    while (got < want) {
+        const ssize_t n = ::pread(fd_, window.data.get() + got, want - got, static_cast<off_t>(window.from + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;  // an error, or the file shrank: the blocks not read fail below
+        got += static_cast<std::size_t>(n);
+    }
+    std::memset(window.data.get() + got, 0, want - got);
+    for (std::uint64_t k = 0; k < blocks; ++k) {
+        const std::uint64_t offset = k * kBlockSize;
+        const auto size = static_cast<std::size_t>(std::min(kBlockSize, want - offset));
+        if (offset + size > got || BlockChecksum(window.data.get() + offset, size) != checksums_[firstBlock + k])
+            window.failed |= std::uint64_t{1} << k;
+    }
+}
+
+TLineText TFileLines::WindowText(TScanWindow& window, int line, std::uint64_t from, std::uint64_t to, bool ascii) const {
+    const std::uint64_t firstBlock = (from - window.from) / kBlockSize;
+    const std::uint64_t lastBlock = (to - 1 - window.from) / kBlockSize;
+    const std::uint64_t touched = ((std::uint64_t{2} << (lastBlock - firstBlock)) - 1) << firstBlock;
+    if (window.failed & touched) {
+        window.buffer.clear();
+        for (int k = Length(line); k > 0; --k) window.buffer += "\xEF\xBF\xBD";
+        return {window.buffer, false};
+    }
+    const char* raw = window.data.get() + (from - window.from);
+    const auto size = static_cast<std::size_t>(to - from);
+    if (unitSize_ == 1 && (ascii || (!windows1252_ && !lenientUtf8_))) return {std::string_view(raw, size), ascii};
+    window.buffer.clear();
+    AppendAsUtf8(raw, size, windows1252_ ? TTextEncoding::Unmarked : encoding_, window.buffer);
+    return {window.buffer, ascii};
+}
+
+int TFileLines::ScanLines(int first, int last, TScanWindow& window, const TCandidateText* candidates,
+                          const TLineVisitor& visit) const {
+    first = std::max(first, 0);
+    last = std::min(last, count_);
+    if (first >= last) return last;
+    const TCandidateText* rawCandidates = candidates && CandidatesInRawBytes(*candidates) ? candidates : nullptr;
+    std::uint64_t local;
+    const Segment& lastSegment = SegmentOf(last - 1, local);
+    const std::uint64_t scanEnd = lastSegment.NextStart(local);
+    std::size_t segmentIndex = static_cast<std::size_t>(&SegmentOf(first, local) - segments_.data());
+    // The next candidate at or after the current line, as a file position
+    // (window.to for none in the window); stale below the current line.
+    std::uint64_t candidateAt = 0;
+    for (int line = first; line < last; ++line, ++local) {
+        if (local == segments_[segmentIndex].count) {
+            ++segmentIndex;
+            local = 0;
+        }
+        const Segment& segment = segments_[segmentIndex];
+        const std::uint64_t from = segment.Start(local);
+        const std::uint64_t to =
+            segment.NextStart(local) - static_cast<std::uint64_t>(BreakUnits(segment, local, line) * unitSize_);
+        const bool ascii = !segment.nonAscii.Get(local);
+        if (from == to) {
+            // Nothing to read; no candidate text is empty.
+            if (!candidates && visit(line, {std::string_view(), ascii})) return line;
+            continue;
+        }
+        if (from < window.from || to > window.to) {
+            FillWindow(window, from, scanEnd);
+            candidateAt = 0;
+        }
+        if (to > window.to) {
+            // Longer than a window: read through the one-block cache.
+            const TLineText text = Utf8Through(line, window.buffer, &window.cache);
+            if (candidates && !candidates->Find(text.Bytes.data(), text.Bytes.data() + text.Bytes.size())) continue;
+            if (visit(line, text)) return line;
+            continue;
+        }
+        if (rawCandidates && !window.failed) {
+            if (candidateAt < from) {
+                const char* data = window.data.get();
+                const char* hit = rawCandidates->Find(data + (from - window.from), data + (window.to - window.from));
+                candidateAt = hit ? window.from + static_cast<std::uint64_t>(hit - data) : window.to;
+            }
+            // A candidate holds no break: one that starts in this line ends in it.
+            if (candidateAt >= to) continue;
+        }
+        const TLineText text = WindowText(window, line, from, to, ascii);
+        if (candidates && (!rawCandidates || window.failed) &&
+            !candidates->Find(text.Bytes.data(), text.Bytes.data() + text.Bytes.size()))
+            continue;
+        if (visit(line, text)) return line;
+    }
+    return last;
+}
