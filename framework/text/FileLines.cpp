@@ -1038,10 +1038,11 @@ int TFileLines::ScanLines(int first, int last, TScanWindow& window, const TCandi
     const std::uint64_t scanEnd = lastSegment.NextStart(local);
     std::size_t segmentIndex = static_cast<std::size_t>(&SegmentOf(first, local) - segments_.data());
     // The next candidate at or after the current line, as a file position
-    // (window.to for none in the window); stale below the current line.
+    // (the end of what was looked through for none); stale below the
+    // current line.
     std::uint64_t candidateAt = 0;
     for (int line = first; line < last; ++line, ++local) {
-        if (local == segments_[segmentIndex].count) {
+        while (local == segments_[segmentIndex].count) {
             ++segmentIndex;
             local = 0;
         }
@@ -1068,9 +1069,12 @@ int TFileLines::ScanLines(int first, int last, TScanWindow& window, const TCandi
         }
         if (rawCandidates && !window.failed) {
             if (candidateAt < from) {
+                // Not past the walk's end: a walk of a line or two (a filtered
+                // view's run) looks at those lines only.
+                const std::uint64_t bound = std::min(window.to, scanEnd);
                 const char* data = window.data.get();
-                const char* hit = rawCandidates->Find(data + (from - window.from), data + (window.to - window.from));
-                candidateAt = hit ? window.from + static_cast<std::uint64_t>(hit - data) : window.to;
+                const char* hit = rawCandidates->Find(data + (from - window.from), data + (bound - window.from));
+                candidateAt = hit ? window.from + static_cast<std::uint64_t>(hit - data) : bound;
             }
             // A candidate holds no break: one that starts in this line ends in it.
             if (candidateAt >= to) continue;

@@ -271,6 +271,8 @@ int FirstChunkMatch(const TSearchPattern& pattern, const TLineStore& store, cons
             int& found = lineFound[static_cast<std::size_t>(chunk)];
             store.ScanLines(chunks[static_cast<std::size_t>(chunk)].First, chunks[static_cast<std::size_t>(chunk)].Last,
                             window, pattern.Candidates(), [&](int line, const TLineText& text) {
+                                // A match found in an earlier chunk makes the rest of this one moot.
+                                if (firstFound.load(std::memory_order_relaxed) < chunk) return true;
                                 if (!matcher.Next(text.Bytes, 0, false, begin, end)) return false;
                                 found = line;
                                 return !takeLast;
