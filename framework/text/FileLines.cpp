@@ -960,21 +960,39 @@ bool TFileLines::TCandidateText::Ascii() const {
 const char* TFileLines::TCandidateText::Find(const char* from, const char* to) const {
     const std::size_t n = Needle.size();
     if (n == 0 || static_cast<std::size_t>(to - from) < n) return nullptr;
-    if (!FoldCase) return static_cast<const char*>(::memmem(from, static_cast<std::size_t>(to - from), Needle.data(), n));
     const auto* needle = reinterpret_cast<const unsigned char*>(Needle.data());
-    auto sameFrom = [&](const char* at, std::size_t k) {
-        for (; k < n; ++k) {
-            const auto c = static_cast<unsigned char>(at[k]);
-            if ((IsAsciiLower(needle[k]) ? (c | 0x20) : c) != needle[k]) return false;
-        }
+    if (n == 1) return FindFirstByte(from, to, needle[0], FoldCase);
+    // The bit that folds a byte of the haystack onto the needle's byte.
+    auto caseBit = [this](unsigned char c) -> unsigned char { return FoldCase && IsAsciiLower(c) ? 0x20 : 0; };
+    auto matchesAt = [&](const char* at) {
+        for (std::size_t k = 0; k < n; ++k)
+            if ((static_cast<unsigned char>(at[k]) | caseBit(needle[k])) != needle[k]) return false;
         return true;
     };
     const char* lastStart = to - n;
-    for (const char* p = from; p <= lastStart; ++p) {
-        p = FindFirstByte(p, lastStart + 1, needle[0], true);
-        if (!p) return nullptr;
-        if (sameFrom(p, 1)) return p;
+    const char* p = from;
+#ifdef __SSE2__
+    // Sixteen starts at a time: those whose first and last bytes both fit
+    // are compared whole.
+    const __m128i first = _mm_set1_epi8(static_cast<char>(needle[0]));
+    const __m128i last = _mm_set1_epi8(static_cast<char>(needle[n - 1]));
+    const __m128i firstBit = _mm_set1_epi8(static_cast<char>(caseBit(needle[0])));
+    const __m128i lastBit = _mm_set1_epi8(static_cast<char>(caseBit(needle[n - 1])));
+    for (; lastStart - p >= 15; p += 16) {
+        const __m128i heads = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i tails = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 1));
+        auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(heads, firstBit), first),
+                                                                          _mm_cmpeq_epi8(_mm_or_si128(tails, lastBit), last))));
+        for (; hits; hits &= hits - 1) {
+            const char* at = p + std::countr_zero(hits);
+            if (matchesAt(at)) return at;
+        }
     }
+#else
+    if (!FoldCase) return static_cast<const char*>(::memmem(from, static_cast<std::size_t>(to - from), needle, n));
+#endif
+    for (; p <= lastStart; ++p)
+        if (matchesAt(p)) return p;
     return nullptr;
 }
 

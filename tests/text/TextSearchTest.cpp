@@ -323,6 +323,8 @@ void ExpectSearchesAsByTheRules(const TLineStore& store) {
         {u"\u00e9t\u00e9", {true, false, false}},  // other bytes in the file than in the text
         {u"word", {false, false, true}},
         {u"zz", {true, false, false}},
+        {u"Y", {}},                           // one character, in either case
+        {u"[", {true, false, false}},
         {u"\uFFFD", {true, false, false}},    // text that no longer reads as loaded
         {u"^.{25}ERRO ", {true, true, false}},
         {u"\u00e9\\w+", {false, true, false}},
@@ -402,4 +404,39 @@ TEST(TextSearch, FindsAndCountsAFilteredViewAsLineByLine) {
         if (i % 1001 == 0) view.Add(u"kept in memory: ERRO zz \u00e9t\u00e9 \u212Aelvin word");
     }
     ExpectSearchesAsByTheRules(view);
+}
+
+TEST(TextSearch, CandidateTextIsFoundWhereverItStands) {
+    // At every place in a haystack longer than a few vector widths, its
+    // ends included, against a plain search; folded letters in either case.
+    struct Case {
+        const char* needle;
+        bool foldCase;
+        const char* planted;
+    } cases[] = {
+        {"e", false, "e"}, {"e", true, "E"}, {"[", true, "["}, {"ab", false, "ab"}, {"erro ", true, "eRrO "},
+        {"erro ", false, "erro "}, {"x.y-z", true, "X.y-Z"}, {"\xC3\xA9t", false, "\xC3\xA9t"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.needle);
+        const TFileLines::TCandidateText candidate{c.needle, c.foldCase};
+        const std::string planted = c.planted;
+        for (std::size_t size = planted.size(); size < 70; size += 13) {
+            for (std::size_t at = 0; at + planted.size() <= size; ++at) {
+                std::string haystack(size, 'q');
+                haystack.replace(at, planted.size(), planted);
+                const char* found = candidate.Find(haystack.data(), haystack.data() + haystack.size());
+                ASSERT_NE(found, nullptr) << "size " << size << " at " << at;
+                EXPECT_EQ(static_cast<std::size_t>(found - haystack.data()), at);
+                // Cut one byte short of the whole needle: nothing.
+                EXPECT_EQ(candidate.Find(haystack.data(), haystack.data() + at + planted.size() - 1), nullptr);
+                EXPECT_EQ(candidate.Find(haystack.data() + at + 1, haystack.data() + haystack.size()), nullptr);
+            }
+        }
+        // A near miss differs in its last byte only, or by more than case.
+        std::string nearMiss(40, 'q');
+        nearMiss.replace(20, planted.size(), planted);
+        nearMiss[20 + planted.size() - 1] ^= 0x01;
+        EXPECT_EQ(candidate.Find(nearMiss.data(), nearMiss.data() + nearMiss.size()), nullptr);
+    }
 }
