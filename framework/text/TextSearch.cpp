@@ -78,6 +78,20 @@ std::optional<TFileLines::TCandidateText> LiteralCandidates(const std::string& u
     return TFileLines::TCandidateText{std::move(needle), true};
 }
 
+// What every line holding a match of an expression contains: the code
+// unit that the library knows every match to begin with, as long as case
+// matters throughout (no option set inside the expression: one could make
+// that unit match in either case, or beyond ASCII).
+std::optional<TFileLines::TCandidateText> ExpressionCandidates(const pcre2_code* code, const std::string& expression) {
+    if (expression.find("(?") != std::string::npos || expression.find("(*") != std::string::npos) return std::nullopt;
+    std::uint32_t type = 0, unit = 0;
+    if (pcre2_pattern_info(code, PCRE2_INFO_FIRSTCODETYPE, &type) != 0 || type != 1) return std::nullopt;
+    if (pcre2_pattern_info(code, PCRE2_INFO_FIRSTCODEUNIT, &unit) != 0 || unit > 0xFF) return std::nullopt;
+    const char byte = static_cast<char>(unit);
+    if (byte == '\r' || byte == '\n') return std::nullopt;
+    return TFileLines::TCandidateText{std::string(1, byte), false};
+}
+
 }  // namespace
 
 std::size_t UnitsInBytes(std::string_view utf8, std::size_t bytes) {
@@ -124,6 +138,7 @@ TSearchPattern::TSearchPattern(const String& text, TSearchOptions options) {
     // Without machine code (a platform the compiler does not know) the
     // interpreter gives the same matches, more slowly.
     pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
+    if (options.RegularExpression && options.MatchCase) candidates = ExpressionCandidates(code, expression);
     code_ = new Code{code, std::move(candidates)};
 }
 

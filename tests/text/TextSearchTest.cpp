@@ -327,6 +327,10 @@ void ExpectSearchesAsByTheRules(const TLineStore& store) {
         {u"[", {true, false, false}},
         {u"\uFFFD", {true, false, false}},    // text that no longer reads as loaded
         {u"^.{25}ERRO ", {true, true, false}},
+        {u"z{2} ERRO|\u00e9t\u00e9", {true, true, false}},  // no one byte that every match begins with
+        {u"zz\\b", {true, true, false}},
+        {u"\u00e9t\u00e9\\b", {true, true, false}},  // a first byte that is not ASCII
+        {u"(?i)ERRO", {true, true, false}},     // case ignored inside the expression
         {u"\u00e9\\w+", {false, true, false}},
     };
     const int count = store.Count();
