@@ -188,7 +188,8 @@ private:
     // Code units of the lines of one group of a segment, breaks not counted.
     std::uint64_t GroupUnits(const Segment& segment, std::size_t group) const;
     // Fills the window with the blocks from the one holding byte from, up
-    // to the one holding byte limit-1 at most; false when a read fails.
+    // to the one holding byte limit-1 at most; blocks that do not read as
+    // loaded (or not at all) are marked failed.
     void FillWindow(TScanWindow& window, std::uint64_t from, std::uint64_t limit) const;
     // The text of the line whose content is [from, to), held whole by the window.
     TLineText WindowText(TScanWindow& window, int line, std::uint64_t from, std::uint64_t to, bool ascii) const;
