@@ -12,6 +12,7 @@
 struct TSearchPattern::Code {
     pcre2_code* code = nullptr;
     std::optional<TFileLines::TCandidateText> candidates;
+    bool jit = false;  // compiled to machine code
 };
 
 namespace {
@@ -137,9 +138,9 @@ TSearchPattern::TSearchPattern(const String& text, TSearchOptions options) {
     if (!code) throw ESearchError(LibraryMessage(errorCode));
     // Without machine code (a platform the compiler does not know) the
     // interpreter gives the same matches, more slowly.
-    pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
+    const bool jit = pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) == 0;
     if (options.RegularExpression && options.MatchCase) candidates = ExpressionCandidates(code, expression);
-    code_ = new Code{code, std::move(candidates)};
+    code_ = new Code{code, std::move(candidates), jit};
 }
 
 const TFileLines::TCandidateText* TSearchPattern::Candidates() const {
@@ -178,8 +179,11 @@ TLineMatcher::~TLineMatcher() = default;
 bool TLineMatcher::Next(std::string_view line, std::size_t from, bool notEmptyAtFrom, std::size_t& begin,
                         std::size_t& end) {
     if (pattern_.Empty() || from > line.size()) return false;
-    const int rc = pcre2_match(pattern_.code_->code, reinterpret_cast<PCRE2_SPTR>(line.data()), line.size(), from,
-                               notEmptyAtFrom ? PCRE2_NOTEMPTY_ATSTART : 0, data_->match, data_->context);
+    // Machine code is called directly, without the checks that the general
+    // entry makes on every call (the pattern's options were checked once).
+    const auto match = pattern_.code_->jit ? pcre2_jit_match : pcre2_match;
+    const int rc = match(pattern_.code_->code, reinterpret_cast<PCRE2_SPTR>(line.data()), line.size(), from,
+                         notEmptyAtFrom ? PCRE2_NOTEMPTY_ATSTART : 0, data_->match, data_->context);
     if (rc == PCRE2_ERROR_NOMATCH) return false;
     if (rc < 0) throw ESearchError(LibraryMessage(rc));
     const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data_->match);
