@@ -377,7 +377,16 @@ std::size_t DecodeOne(const unsigned char* p, const unsigned char* end, TTextEnc
 void AppendAsUtf8(const char* data, std::size_t size, TTextEncoding encoding, std::string& out) {
     const auto* p = reinterpret_cast<const unsigned char*>(data);
     const auto* end = p + size;
+    // ASCII stands for itself in the single-byte encodings: runs of it are
+    // copied whole (most of a line of a log in Windows-1252 is ASCII).
+    const bool asciiAsIs = encoding == TTextEncoding::Unmarked || encoding == TTextEncoding::Utf8;
     while (p < end) {
+        if (asciiAsIs && *p < 0x80) {
+            const auto* run = p;
+            while (p < end && *p < 0x80) ++p;
+            out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
+            continue;
+        }
         char32_t cp;
         p += DecodeOne(p, end, encoding, cp);
         char utf8[4];
