@@ -211,7 +211,7 @@ namespace {
 // beyond ASCII when case is ignored, empty lines, CR LF, a 100,000-character
 // line and one longer than the window a walk reads at once, all in the
 // given encoding. Enough lines for two threads.
-enum class TFixtureEncoding { Utf8, Windows1252, Utf16LE, Utf16BE };
+enum class TFixtureEncoding { Utf8, MarkedUtf8WithStrayBytes, Windows1252, Utf16LE, Utf16BE };
 
 std::u16string FixtureLine(int i, TFixtureEncoding encoding) {
     const bool unicode = encoding != TFixtureEncoding::Windows1252;
@@ -232,6 +232,7 @@ std::string Encoded(const std::u16string& text, TFixtureEncoding encoding) {
     std::string bytes;
     switch (encoding) {
         case TFixtureEncoding::Utf8:
+        case TFixtureEncoding::MarkedUtf8WithStrayBytes:
             return StringToUtf8(text);
         case TFixtureEncoding::Windows1252:
             for (const char16_t c : text) bytes += c == u'\u20ac' ? '\x80' : static_cast<char>(c);
@@ -248,6 +249,13 @@ std::string Encoded(const std::u16string& text, TFixtureEncoding encoding) {
 }
 
 std::string FixtureFile(int lines, TFixtureEncoding encoding) {
+    if (encoding == TFixtureEncoding::MarkedUtf8WithStrayBytes) {
+        // A byte that begins no UTF-8 character, in some lines: read as U+FFFD.
+        std::string bytes = "\xEF\xBB\xBF";
+        for (int i = 0; i < lines; ++i)
+            bytes += StringToUtf8(FixtureLine(i, encoding)) + (i % 29 == 0 ? "\xE9" : "") + (i % 3 == 0 ? "\r\n" : "\n");
+        return bytes;
+    }
     std::u16string text;
     if (encoding == TFixtureEncoding::Utf16LE || encoding == TFixtureEncoding::Utf16BE) text += u'\uFEFF';
     for (int i = 0; i < lines; ++i) text += FixtureLine(i, encoding) + (i % 3 == 0 ? u"\r\n" : u"\n");
@@ -364,6 +372,7 @@ TEST(TextSearch, FindsAndCountsOverManyLinesAsLineByLineInEveryEncoding) {
     TTempDir dir("lumivar-search");
     const std::pair<const char*, TFixtureEncoding> encodings[] = {
         {"UTF-8", TFixtureEncoding::Utf8},
+        {"UTF-8 with a mark and stray bytes", TFixtureEncoding::MarkedUtf8WithStrayBytes},
         {"Windows-1252", TFixtureEncoding::Windows1252},
         {"UTF-16LE", TFixtureEncoding::Utf16LE},
         {"UTF-16BE", TFixtureEncoding::Utf16BE},
