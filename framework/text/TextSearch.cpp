@@ -388,11 +388,14 @@ namespace {
 // Counts the blocks first .. last-1 into their places in perBlock.
 void CountBlocks(const TSearchPattern& pattern, const TLineStore& store, std::size_t first, std::size_t last,
                  std::vector<std::uint64_t>& perBlock, const std::atomic<bool>* cancel) {
-    // Blocks walked at once, between looks at Cancel.
-    constexpr std::size_t kBlocksPerStep = 64;
+    // Blocks walked at once, between looks at Cancel; a line counted looks
+    // too, so that the one who cancels (typing in the find bar) waits
+    // little, whether many lines are counted or few.
+    constexpr std::size_t kBlocksPerStep = 16;
     TLineMatcher matcher(pattern);
     TFileLines::TScanWindow window;
     auto countLine = [&](int line, const TLineText& text) {
+        if (cancel && cancel->load(std::memory_order_relaxed)) return true;
         perBlock[static_cast<std::size_t>(line / TMatchCount::kBlockLines)] += matcher.Count(text.Bytes);
         return false;
     };
