@@ -996,10 +996,21 @@ const char* TFileLines::TCandidateText::Find(const char* from, const char* to) c
     return nullptr;
 }
 
-bool TFileLines::CandidatesInRawBytes(const TCandidateText& candidates) const {
+const TFileLines::TCandidateText* TFileLines::RawCandidates(const TCandidateText& candidates, TCandidateText& wide) const {
     // ASCII bytes stand for themselves in every single-byte encoding read
     // here, and no other byte decodes to one.
-    return unitSize_ == 1 && (candidates.Ascii() || (!windows1252_ && !lenientUtf8_));
+    if (unitSize_ == 1) return candidates.Ascii() || (!windows1252_ && !lenientUtf8_) ? &candidates : nullptr;
+    if (!candidates.Ascii()) return nullptr;
+    // In UTF-16 ASCII text is its bytes with a zero between each two, in
+    // either byte order (the zero before the first or after the last is
+    // left out). Found at an odd place it only makes a line be looked at.
+    wide.Needle.clear();
+    for (const char c : candidates.Needle) {
+        if (!wide.Needle.empty()) wide.Needle += '\0';
+        wide.Needle += c;
+    }
+    wide.FoldCase = candidates.FoldCase;
+    return &wide;
 }
 
 void TFileLines::FillWindow(TScanWindow& window, std::uint64_t from, std::uint64_t limit) const {
@@ -1050,7 +1061,8 @@ int TFileLines::ScanLines(int first, int last, TScanWindow& window, const TCandi
     first = std::max(first, 0);
     last = std::min(last, count_);
     if (first >= last) return last;
-    const TCandidateText* rawCandidates = candidates && CandidatesInRawBytes(*candidates) ? candidates : nullptr;
+    TCandidateText wide;
+    const TCandidateText* rawCandidates = candidates ? RawCandidates(*candidates, wide) : nullptr;
     std::uint64_t local;
     const Segment& lastSegment = SegmentOf(last - 1, local);
     const std::uint64_t scanEnd = lastSegment.NextStart(local);

@@ -193,8 +193,9 @@ private:
     void FillWindow(TScanWindow& window, std::uint64_t from, std::uint64_t limit) const;
     // The text of the line whose content is [from, to), held whole by the window.
     TLineText WindowText(TScanWindow& window, int line, std::uint64_t from, std::uint64_t to, bool ascii) const;
-    // Whether the candidates can be looked for in the file's own bytes.
-    bool CandidatesInRawBytes(const TCandidateText& candidates) const;
+    // The candidates as the file's own bytes hold them (in wide when they
+    // must be spelt otherwise); null when those bytes cannot tell them.
+    const TCandidateText* RawCandidates(const TCandidateText& candidates, TCandidateText& wide) const;
 
     int fd_ = -1;
     String fileName_;
