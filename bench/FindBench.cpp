@@ -2,7 +2,7 @@
 // start when the only one is on the last line (literal and expression), and
 // counting every match (literal, and the level field as an expression);
 // medians of RUNS, and how much the resident memory grew past the loaded
-// store.
+// store; then the same in a view of the "ERRO " lines, as a filter leaves it.
 //
 //   find_bench FILE [RUNS]
 #include <algorithm>
@@ -86,5 +86,24 @@ int main(int argc, char** argv) {
         std::printf("%-20s median %.3f s  (%s)\n", task.name, seconds, result.c_str());
     }
     std::printf("resident growth past the loaded store: %ld KiB\n", peak - loaded);
+
+    // A level filter's result: the lines share the file's, in short runs.
+    TLineStore filtered;
+    for (int i = 0; i < store.Count(); ++i)
+        if (store.Mid(i, 25, 5) == u"ERRO " || i == store.Count() - 1) filtered.AddFrom(store, i);
+    std::printf("filtered view: %d lines\n", filtered.Count());
+    for (const Task& task : tasks) {
+        TSearchPattern pattern(task.text, {true, task.regex, false});
+        std::string result;
+        const double seconds = MedianSeconds(runs, [&] {
+            if (task.count) {
+                result = "count " + std::to_string(CountMatches(pattern, filtered));
+            } else {
+                const TTextMatch match = FindForward(pattern, filtered, 0, 0);
+                result = "line " + std::to_string(match.Line) + " column " + std::to_string(match.Column);
+            }
+        });
+        std::printf("filtered, %-10s median %.3f s  (%s)\n", task.name, seconds, result.c_str());
+    }
     return 0;
 }

@@ -1135,3 +1135,201 @@ std::size_t TFileLines::MemoryUsed() const {
         if (slot.data) used += kBlockSize;
     return used;
 }
+
+// ---------------------------------------------------------------------------
+// Walking lines in order through a window of blocks
+
+namespace {
+
+constexpr std::uint64_t kWindowBlocks = 16;  // 1 MiB per window: one read, few calls
+static_assert(kWindowBlocks < 64, "a window's failed blocks are bits of one word");
+
+bool IsAsciiLower(unsigned char c) { return c >= 'a' && c <= 'z'; }
+
+// The first byte in [from, to) that is c, or either case of c when c is a
+// lower-case ASCII letter and foldCase.
+const char* FindFirstByte(const char* from, const char* to, unsigned char c, bool foldCase) {
+    if (!foldCase || !IsAsciiLower(c)) return static_cast<const char*>(std::memchr(from, c, static_cast<std::size_t>(to - from)));
+    const char* p = from;
+#ifdef __SSE2__
+    // Setting bit 5 turns the upper-case letter into the lower-case one and
+    // leaves the lower-case one as it is; no other byte becomes c.
+    const __m128i target = _mm_set1_epi8(static_cast<char>(c));
+    const __m128i caseBit = _mm_set1_epi8(0x20);
+    for (; to - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(bytes, caseBit), target));
+        if (hits) return p + std::countr_zero(static_cast<unsigned>(hits));
+    }
+#endif
+    for (; p < to; ++p)
+        if ((static_cast<unsigned char>(*p) | 0x20) == c) return p;
+    return nullptr;
+}
+
+}  // namespace
+
+bool TFileLines::TCandidateText::Ascii() const {
+    return std::all_of(Needle.begin(), Needle.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+const char* TFileLines::TCandidateText::Find(const char* from, const char* to) const {
+    const std::size_t n = Needle.size();
+    if (n == 0 || static_cast<std::size_t>(to - from) < n) return nullptr;
+    const auto* needle = reinterpret_cast<const unsigned char*>(Needle.data());
+    if (n == 1) return FindFirstByte(from, to, needle[0], FoldCase);
+    // The bit that folds a byte of the haystack onto the needle's byte.
+    auto caseBit = [this](unsigned char c) -> unsigned char { return FoldCase && IsAsciiLower(c) ? 0x20 : 0; };
+    auto matchesAt = [&](const char* at) {
+        for (std::size_t k = 0; k < n; ++k)
+            if ((static_cast<unsigned char>(at[k]) | caseBit(needle[k])) != needle[k]) return false;
+        return true;
+    };
+    const char* lastStart = to - n;
+    const char* p = from;
+#ifdef __SSE2__
+    // Sixteen starts at a time: those whose first and last bytes both fit
+    // are compared whole.
+    const __m128i first = _mm_set1_epi8(static_cast<char>(needle[0]));
+    const __m128i last = _mm_set1_epi8(static_cast<char>(needle[n - 1]));
+    const __m128i firstBit = _mm_set1_epi8(static_cast<char>(caseBit(needle[0])));
+    const __m128i lastBit = _mm_set1_epi8(static_cast<char>(caseBit(needle[n - 1])));
+    for (; lastStart - p >= 15; p += 16) {
+        const __m128i heads = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i tails = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 1));
+        auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(heads, firstBit), first),
+                                                                          _mm_cmpeq_epi8(_mm_or_si128(tails, lastBit), last))));
+        for (; hits; hits &= hits - 1) {
+            const char* at = p + std::countr_zero(hits);
+            if (matchesAt(at)) return at;
+        }
+    }
+#else
+    if (!FoldCase) return static_cast<const char*>(::memmem(from, static_cast<std::size_t>(to - from), needle, n));
+#endif
+    for (; p <= lastStart; ++p)
+        if (matchesAt(p)) return p;
+    return nullptr;
+}
+
+const TFileLines::TCandidateText* TFileLines::RawCandidates(const TCandidateText& candidates, TCandidateText& wide) const {
+    // ASCII bytes stand for themselves in every single-byte encoding read
+    // here, and no other byte decodes to one.
+    if (unitSize_ == 1) return candidates.Ascii() || (!windows1252_ && !lenientUtf8_) ? &candidates : nullptr;
+    if (!candidates.Ascii()) return nullptr;
+    // In UTF-16 ASCII text is its bytes with a zero between each two, in
+    // either byte order (the zero before the first or after the last is
+    // left out). Found at an odd place it only makes a line be looked at.
+    wide.Needle.clear();
+    for (const char c : candidates.Needle) {
+        if (!wide.Needle.empty()) wide.Needle += '\0';
+        wide.Needle += c;
+    }
+    wide.FoldCase = candidates.FoldCase;
+    return &wide;
+}
+
+void TFileLines::FillWindow(TScanWindow& window, std::uint64_t from, std::uint64_t limit) const {
+    constexpr std::uint64_t capacity = kWindowBlocks * kBlockSize;
+    if (!window.data) window.data.reset(new char[capacity]);
+    const std::uint64_t firstBlock = from / kBlockSize;
+    const std::uint64_t lastBlock = std::max(firstBlock, (std::max(limit, from + 1) - 1) / kBlockSize);
+    const std::uint64_t blocks = std::min(kWindowBlocks, lastBlock - firstBlock + 1);
+    window.from = firstBlock * kBlockSize;
+    window.to = std::min(size_, (firstBlock + blocks) * kBlockSize);
+    window.failed = 0;
+    const auto want = static_cast<std::size_t>(window.to - window.from);
+    std::size_t got = 0;
+    while (got < want) {
+        const ssize_t n = ::pread(fd_, window.data.get() + got, want - got, static_cast<off_t>(window.from + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;  // an error, or the file shrank: the blocks not read fail below
+        got += static_cast<std::size_t>(n);
+    }
+    std::memset(window.data.get() + got, 0, want - got);
+    for (std::uint64_t k = 0; k < blocks; ++k) {
+        const std::uint64_t offset = k * kBlockSize;
+        const auto size = static_cast<std::size_t>(std::min(kBlockSize, want - offset));
+        if (offset + size > got || BlockChecksum(window.data.get() + offset, size) != checksums_[firstBlock + k])
+            window.failed |= std::uint64_t{1} << k;
+    }
+}
+
+TLineText TFileLines::WindowText(TScanWindow& window, int line, std::uint64_t from, std::uint64_t to, bool ascii) const {
+    const std::uint64_t firstBlock = (from - window.from) / kBlockSize;
+    const std::uint64_t lastBlock = (to - 1 - window.from) / kBlockSize;
+    const std::uint64_t touched = ((std::uint64_t{2} << (lastBlock - firstBlock)) - 1) << firstBlock;
+    if (window.failed & touched) {
+        window.buffer.clear();
+        for (int k = Length(line); k > 0; --k) window.buffer += "\xEF\xBF\xBD";
+        return {window.buffer, false};
+    }
+    const char* raw = window.data.get() + (from - window.from);
+    const auto size = static_cast<std::size_t>(to - from);
+    if (unitSize_ == 1 && (ascii || (!windows1252_ && !lenientUtf8_))) return {std::string_view(raw, size), ascii};
+    window.buffer.clear();
+    AppendAsUtf8(raw, size, windows1252_ ? TTextEncoding::Unmarked : encoding_, window.buffer);
+    return {window.buffer, ascii};
+}
+
+int TFileLines::ScanLines(int first, int last, TScanWindow& window, const TCandidateText* candidates,
+                          const TLineVisitor& visit) const {
+    first = std::max(first, 0);
+    last = std::min(last, count_);
+    if (first >= last) return last;
+    TCandidateText wide;
+    const TCandidateText* rawCandidates = candidates ? RawCandidates(*candidates, wide) : nullptr;
+    std::uint64_t local;
+    const Segment& lastSegment = SegmentOf(last - 1, local);
+    const std::uint64_t scanEnd = lastSegment.NextStart(local);
+    std::size_t segmentIndex = static_cast<std::size_t>(&SegmentOf(first, local) - segments_.data());
+    // The next candidate at or after the current line, as a file position
+    // (the end of what was looked through for none); stale below the
+    // current line.
+    std::uint64_t candidateAt = 0;
+    for (int line = first; line < last; ++line, ++local) {
+        while (local == segments_[segmentIndex].count) {
+            ++segmentIndex;
+            local = 0;
+        }
+        const Segment& segment = segments_[segmentIndex];
+        const std::uint64_t from = segment.Start(local);
+        const std::uint64_t to =
+            segment.NextStart(local) - static_cast<std::uint64_t>(BreakUnits(segment, local, line) * unitSize_);
+        const bool ascii = !segment.nonAscii.Get(local);
+        if (from == to) {
+            // Nothing to read; no candidate text is empty.
+            if (!candidates && visit(line, {std::string_view(), ascii})) return line;
+            continue;
+        }
+        if (from < window.from || to > window.to) {
+            FillWindow(window, from, scanEnd);
+            candidateAt = 0;
+        }
+        if (to > window.to) {
+            // Longer than a window: read through the one-block cache.
+            const TLineText text = Utf8Through(line, window.buffer, &window.cache);
+            if (candidates && !candidates->Find(text.Bytes.data(), text.Bytes.data() + text.Bytes.size())) continue;
+            if (visit(line, text)) return line;
+            continue;
+        }
+        if (rawCandidates && !window.failed) {
+            if (candidateAt < from) {
+                // Not past the walk's end: a walk of a line or two (a filtered
+                // view's run) looks at those lines only.
+                const std::uint64_t bound = std::min(window.to, scanEnd);
+                const char* data = window.data.get();
+                const char* hit = rawCandidates->Find(data + (from - window.from), data + (bound - window.from));
+                candidateAt = hit ? window.from + static_cast<std::uint64_t>(hit - data) : bound;
+            }
+            // A candidate holds no break: one that starts in this line ends in it.
+            if (candidateAt >= to) continue;
+        }
+        const TLineText text = WindowText(window, line, from, to, ascii);
+        if (candidates && (!rawCandidates || window.failed) &&
+            !candidates->Find(text.Bytes.data(), text.Bytes.data() + text.Bytes.size()))
+            continue;
+        if (visit(line, text)) return line;
+    }
+    return last;
+}

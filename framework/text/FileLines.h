@@ -152,6 +152,38 @@ public:
     struct Segment;
     struct Reader;
 
+    // Walking many lines in order, as a search does: a private window of
+    // several blocks, read with one call and checked block by block, through
+    // which lines are handed over without a lookup each. Like TBlockCache it
+    // touches nothing shared, so it may be used on another thread.
+    struct TScanWindow {
+        std::uint64_t from = 0;    // file bytes held: [from, to)
+        std::uint64_t to = 0;
+        std::uint64_t failed = 0;  // bit k: block k of the window failed its check
+        std::unique_ptr<char[]> data;
+        std::string buffer;        // a line decoded, or read around the window
+        TBlockCache cache;         // for a line longer than the window
+    };
+    // Bytes that every line holding a match contains, so that a walk can
+    // skip the lines that do not: a piece of text (compared with ASCII
+    // letters in either case when FoldCase), free of line breaks.
+    struct TCandidateText {
+        std::string Needle;
+        bool FoldCase = false;
+        // The first occurrence in [from, to), or null.
+        const char* Find(const char* from, const char* to) const;
+        // True when Needle is all ASCII: it then tells lines apart in any
+        // single-byte encoding, not only in UTF-8.
+        bool Ascii() const;
+    };
+    // Visits lines first .. last-1 in order with their text as Utf8 gives
+    // it, leaving out lines that cannot hold Candidates (when given); stops
+    // at the first line for which Visit returns true and returns it, or
+    // returns last.
+    using TLineVisitor = std::function<bool(int line, const TLineText& text)>;
+    int ScanLines(int first, int last, TScanWindow& window, const TCandidateText* candidates,
+                  const TLineVisitor& visit) const;
+
 private:
     TFileLines() = default;
     const Segment& SegmentOf(int line, std::uint64_t& local) const;
@@ -191,6 +223,15 @@ private:
     void AdoptFieldCodes(TPodArray<std::uint8_t>& codes, const std::vector<std::string>& values);
     // Code units of the lines of one group of a segment, breaks not counted.
     std::uint64_t GroupUnits(const Segment& segment, std::size_t group) const;
+    // Fills the window with the blocks from the one holding byte from, up
+    // to the one holding byte limit-1 at most; blocks that do not read as
+    // loaded (or not at all) are marked failed.
+    void FillWindow(TScanWindow& window, std::uint64_t from, std::uint64_t limit) const;
+    // The text of the line whose content is [from, to), held whole by the window.
+    TLineText WindowText(TScanWindow& window, int line, std::uint64_t from, std::uint64_t to, bool ascii) const;
+    // The candidates as the file's own bytes hold them (in wide when they
+    // must be spelt otherwise); null when those bytes cannot tell them.
+    const TCandidateText* RawCandidates(const TCandidateText& candidates, TCandidateText& wide) const;
 
     int fd_ = -1;
     String fileName_;

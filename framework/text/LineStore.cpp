@@ -262,3 +262,49 @@ std::size_t TLineStore::MemoryUsed() const {
     return (file_ ? file_->MemoryUsed() : 0) + memory_.MemoryUsed() + refs_.Capacity() * sizeof(std::uint32_t) +
            unitSamples_.MemoryUsed();
 }
+
+// ---------------------------------------------------------------------------
+// Walking lines in order
+
+// Visits line i of the store, which is line `line` of memory_; true when
+// the walk stops there.
+bool TLineStore::ScanMemoryLine(int i, int line, const TFileLines::TCandidateText* candidates,
+                                const TFileLines::TLineVisitor& visit) const {
+    const std::string_view bytes = memory_.LineBytes(line);
+    if (candidates && !candidates->Find(bytes.data(), bytes.data() + bytes.size())) return false;
+    return visit(i, {bytes, memory_.IsAsciiLine(line)});
+}
+
+int TLineStore::ScanMixed(int first, int last, TFileLines::TScanWindow& window,
+                          const TFileLines::TCandidateText* candidates, const TFileLines::TLineVisitor& visit) const {
+    for (int i = first; i < last;) {
+        const std::uint32_t ref = refs_[static_cast<std::size_t>(i)];
+        if (ref & kMemoryLine) {
+            if (ScanMemoryLine(i, static_cast<int>(ref & ~kMemoryLine), candidates, visit)) return i;
+            ++i;
+            continue;
+        }
+        // A run of consecutive lines of the file, walked as the file's own.
+        int end = i + 1;
+        while (end < last && refs_[static_cast<std::size_t>(end)] == ref + static_cast<std::uint32_t>(end - i)) ++end;
+        const int fileFirst = static_cast<int>(ref);
+        const int fileLast = fileFirst + (end - i);
+        const int shift = i - fileFirst;
+        const int stop = file_->ScanLines(fileFirst, fileLast, window, candidates,
+                                          [&visit, shift](int line, const TLineText& text) { return visit(line + shift, text); });
+        if (stop < fileLast) return stop + shift;
+        i = end;
+    }
+    return last;
+}
+
+int TLineStore::ScanLines(int first, int last, TFileLines::TScanWindow& window,
+                          const TFileLines::TCandidateText* candidates, const TFileLines::TLineVisitor& visit) const {
+    first = std::max(first, 0);
+    last = std::min(last, Count());
+    if (mixed_) return ScanMixed(first, last, window, candidates, visit);
+    if (file_) return file_->ScanLines(first, last, window, candidates, visit);
+    for (int i = first; i < last; ++i)
+        if (ScanMemoryLine(i, i, candidates, visit)) return i;
+    return last;
+}

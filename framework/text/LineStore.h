@@ -101,6 +101,12 @@ public:
     // Bytes held for text and index (for the benchmarks).
     std::size_t MemoryUsed() const;
 
+    // Visits lines first .. last-1 in order, file-backed ones through
+    // Window (see TFileLines::ScanLines): safe on another thread while this
+    // thread reads the lines, as long as nobody changes them.
+    int ScanLines(int first, int last, TFileLines::TScanWindow& window, const TFileLines::TCandidateText* candidates,
+                  const TFileLines::TLineVisitor& visit) const;
+
 private:
     // refs_ entries: a line of file_, or (with kMemoryLine) a line of memory_.
     static constexpr std::uint32_t kMemoryLine = std::uint32_t{1} << 31;
@@ -109,6 +115,11 @@ private:
     void MakeMixed();
     void PushRef(std::uint32_t ref, int length);
     String MixedMid(int i, int start, int count) const;
+    // ScanLines over lines of memory_ alone, or of the mixed form.
+    bool ScanMemoryLine(int i, int line, const TFileLines::TCandidateText* candidates,
+                        const TFileLines::TLineVisitor& visit) const;
+    int ScanMixed(int first, int last, TFileLines::TScanWindow& window, const TFileLines::TCandidateText* candidates,
+                  const TFileLines::TLineVisitor& visit) const;
 
     // Three forms: memory_ alone (no file_); file_ alone, line i being the
     // file's line i; or mixed, refs_ naming each line.

@@ -377,7 +377,27 @@ std::size_t DecodeOne(const unsigned char* p, const unsigned char* end, TTextEnc
 void AppendAsUtf8(const char* data, std::size_t size, TTextEncoding encoding, std::string& out) {
     const auto* p = reinterpret_cast<const unsigned char*>(data);
     const auto* end = p + size;
+    // ASCII stands for itself in the single-byte encodings: runs of it are
+    // copied whole (most of a line of a log in Windows-1252 is ASCII).
+    const bool asciiAsIs = encoding == TTextEncoding::Unmarked || encoding == TTextEncoding::Utf8;
+    // In UTF-16 an ASCII unit is one byte of UTF-8.
+    const int lowByte = encoding == TTextEncoding::Utf16LE ? 0 : 1;
+    const bool utf16 = encoding == TTextEncoding::Utf16LE || encoding == TTextEncoding::Utf16BE;
     while (p < end) {
+        if (asciiAsIs && *p < 0x80) {
+            const auto* run = p;
+            while (p < end && *p < 0x80) ++p;
+            out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
+            continue;
+        }
+        if (utf16 && end - p >= 2 && p[1 - lowByte] == 0 && p[lowByte] < 0x80) {
+            const std::size_t at = out.size();
+            out.resize(at + static_cast<std::size_t>(end - p) / 2);  // room for every unit left
+            char* put = out.data() + at;
+            for (; end - p >= 2 && p[1 - lowByte] == 0 && p[lowByte] < 0x80; p += 2) *put++ = static_cast<char>(p[lowByte]);
+            out.resize(static_cast<std::size_t>(put - out.data()));
+            continue;
+        }
         char32_t cp;
         p += DecodeOne(p, end, encoding, cp);
         char utf8[4];

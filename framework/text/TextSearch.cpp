@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 
 struct TSearchPattern::Code {
     pcre2_code* code = nullptr;
+    std::optional<TFileLines::TCandidateText> candidates;
+    bool jit = false;  // compiled to machine code
 };
 
 namespace {
@@ -46,6 +49,50 @@ std::string EscapedLiteral(const String& text) {
 
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
+// What every line holding a match of a literal contains: the literal itself
+// when case matters; else its longest run of ASCII characters compared in
+// either case, leaving out k and s, which match a sign beyond ASCII too
+// (KELVIN SIGN, LATIN SMALL LETTER LONG S). None for a literal holding a
+// line break, which no line holds.
+std::optional<TFileLines::TCandidateText> LiteralCandidates(const std::string& utf8, bool matchCase) {
+    if (utf8.find_first_of("\r\n") != std::string::npos) return std::nullopt;
+    if (matchCase) return TFileLines::TCandidateText{utf8, false};
+    auto foldsOnlyInAscii = [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        const auto lower = static_cast<unsigned char>(u | 0x20);
+        return u < 0x80 && lower != 'k' && lower != 's';
+    };
+    std::size_t bestFrom = 0, bestLength = 0;
+    for (std::size_t from = 0; from < utf8.size();) {
+        std::size_t to = from;
+        while (to < utf8.size() && foldsOnlyInAscii(utf8[to])) ++to;
+        if (to - from > bestLength) {
+            bestFrom = from;
+            bestLength = to - from;
+        }
+        from = to + 1;
+    }
+    if (bestLength == 0) return std::nullopt;
+    std::string needle = utf8.substr(bestFrom, bestLength);
+    for (char& c : needle)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c | 0x20);
+    return TFileLines::TCandidateText{std::move(needle), true};
+}
+
+// What every line holding a match of an expression contains: the code
+// unit that the library knows every match to begin with, as long as case
+// matters throughout (no option set inside the expression: one could make
+// that unit match in either case, or beyond ASCII).
+std::optional<TFileLines::TCandidateText> ExpressionCandidates(const pcre2_code* code, const std::string& expression) {
+    if (expression.find("(?") != std::string::npos || expression.find("(*") != std::string::npos) return std::nullopt;
+    std::uint32_t type = 0, unit = 0;
+    if (pcre2_pattern_info(code, PCRE2_INFO_FIRSTCODETYPE, &type) != 0 || type != 1) return std::nullopt;
+    if (pcre2_pattern_info(code, PCRE2_INFO_FIRSTCODEUNIT, &unit) != 0 || unit > 0xFF) return std::nullopt;
+    const char byte = static_cast<char>(unit);
+    if (byte == '\r' || byte == '\n') return std::nullopt;
+    return TFileLines::TCandidateText{std::string(1, byte), false};
+}
+
 }  // namespace
 
 std::size_t UnitsInBytes(std::string_view utf8, std::size_t bytes) {
@@ -72,6 +119,8 @@ std::size_t ByteOfColumn(std::string_view utf8, std::size_t column) {
 TSearchPattern::TSearchPattern(const String& text, TSearchOptions options) {
     if (text.empty()) return;
     const std::string expression = options.RegularExpression ? StringToUtf8(text) : EscapedLiteral(text);
+    std::optional<TFileLines::TCandidateText> candidates;
+    if (!options.RegularExpression) candidates = LiteralCandidates(StringToUtf8(text), options.MatchCase);
     // Lines may hold bytes that are not UTF-8 (a lone surrogate kept in
     // generalised form): they never match, and never stop the search.
     std::uint32_t flags = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF;
@@ -89,8 +138,13 @@ TSearchPattern::TSearchPattern(const String& text, TSearchOptions options) {
     if (!code) throw ESearchError(LibraryMessage(errorCode));
     // Without machine code (a platform the compiler does not know) the
     // interpreter gives the same matches, more slowly.
-    pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
-    code_ = new Code{code};
+    const bool jit = pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) == 0;
+    if (options.RegularExpression && options.MatchCase) candidates = ExpressionCandidates(code, expression);
+    code_ = new Code{code, std::move(candidates), jit};
+}
+
+const TFileLines::TCandidateText* TSearchPattern::Candidates() const {
+    return code_ && code_->candidates ? &*code_->candidates : nullptr;
 }
 
 TSearchPattern::~TSearchPattern() {
@@ -125,8 +179,11 @@ TLineMatcher::~TLineMatcher() = default;
 bool TLineMatcher::Next(std::string_view line, std::size_t from, bool notEmptyAtFrom, std::size_t& begin,
                         std::size_t& end) {
     if (pattern_.Empty() || from > line.size()) return false;
-    const int rc = pcre2_match(pattern_.code_->code, reinterpret_cast<PCRE2_SPTR>(line.data()), line.size(), from,
-                               notEmptyAtFrom ? PCRE2_NOTEMPTY_ATSTART : 0, data_->match, data_->context);
+    // Machine code is called directly, without the checks that the general
+    // entry makes on every call (the pattern's options were checked once).
+    const auto match = pattern_.code_->jit ? pcre2_jit_match : pcre2_match;
+    const int rc = match(pattern_.code_->code, reinterpret_cast<PCRE2_SPTR>(line.data()), line.size(), from,
+                         notEmptyAtFrom ? PCRE2_NOTEMPTY_ATSTART : 0, data_->match, data_->context);
     if (rc == PCRE2_ERROR_NOMATCH) return false;
     if (rc < 0) throw ESearchError(LibraryMessage(rc));
     const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data_->match);
@@ -199,35 +256,56 @@ constexpr int kLinesWorthAThread = 100000;
 
 bool SecondThreadPays(int lines) { return lines >= kLinesWorthAThread && std::thread::hardware_concurrency() >= 2; }
 
-// The first step in 1..steps whose line, lineAt(step), holds a match; 0 for
-// none. Big texts are scanned in chunks of steps on two threads, each taking
-// the next chunk in order, so that the chunks before the first one with a
-// match are always scanned whole.
-int FirstStepWithMatch(const TSearchPattern& pattern, const TLineStore& store, int steps,
-                       const std::function<int(int)>& lineAt) {
-    constexpr int kChunk = 16384;
-    const int chunks = (steps + kChunk - 1) / kChunk;
+// Lines searched in turn, a chunk at a time: [First, Last).
+struct TLineRange {
+    int First = 0;
+    int Last = 0;
+};
+
+// Lines first .. last-1 as chunks, in increasing or decreasing order.
+void AppendChunks(std::vector<TLineRange>& chunks, int first, int last, bool decreasing) {
+    constexpr int kChunkLines = 65536;
+    if (!decreasing) {
+        for (int at = first; at < last; at += std::min(kChunkLines, last - at)) chunks.push_back({at, std::min(last, at + kChunkLines)});
+        return;
+    }
+    for (int at = last; at > first; at -= std::min(kChunkLines, at - first)) chunks.push_back({std::max(first, at - kChunkLines), at});
+}
+
+// The line holding a match in the first chunk (in order) that holds one:
+// its first such line, or its last with takeLast; -1 for none. Big texts
+// are scanned on two threads, each taking the next chunk in order, so that
+// the chunks before the first one with a match are always scanned whole.
+int FirstChunkMatch(const TSearchPattern& pattern, const TLineStore& store, const std::vector<TLineRange>& chunks,
+                    bool takeLast) {
+    const int count = static_cast<int>(chunks.size());
     std::atomic<int> nextChunk{0};
-    std::atomic<int> firstFound{chunks};  // the lowest chunk known to hold a match
-    std::vector<int> stepFound(static_cast<std::size_t>(chunks), 0);
+    std::atomic<int> firstFound{count};  // the lowest chunk known to hold a match
+    std::vector<int> lineFound(chunks.size(), -1);
     auto scan = [&] {
         TLineMatcher matcher(pattern);
-        TFileLines::TBlockCache cache;
-        std::string buffer;
+        TFileLines::TScanWindow window;
         std::size_t begin, end;
         for (int chunk = nextChunk++; chunk < firstFound.load(); chunk = nextChunk++) {
-            const int last = std::min(steps, (chunk + 1) * kChunk);
-            for (int step = chunk * kChunk + 1; step <= last; ++step) {
-                if (!matcher.Next(store.LineUtf8(lineAt(step), buffer, cache).Bytes, 0, false, begin, end)) continue;
-                stepFound[static_cast<std::size_t>(chunk)] = step;
-                int known = firstFound.load();
-                while (chunk < known && !firstFound.compare_exchange_weak(known, chunk)) {
-                }
-                return;
+            int& found = lineFound[static_cast<std::size_t>(chunk)];
+            store.ScanLines(chunks[static_cast<std::size_t>(chunk)].First, chunks[static_cast<std::size_t>(chunk)].Last,
+                            window, pattern.Candidates(), [&](int line, const TLineText& text) {
+                                // A match found in an earlier chunk makes the rest of this one moot.
+                                if (firstFound.load(std::memory_order_relaxed) < chunk) return true;
+                                if (!matcher.Next(text.Bytes, 0, false, begin, end)) return false;
+                                found = line;
+                                return !takeLast;
+                            });
+            if (found < 0) continue;
+            int known = firstFound.load();
+            while (chunk < known && !firstFound.compare_exchange_weak(known, chunk)) {
             }
+            return;
         }
     };
-    if (!SecondThreadPays(steps)) {
+    int lines = 0;
+    for (const TLineRange& chunk : chunks) lines += chunk.Last - chunk.First;
+    if (!SecondThreadPays(lines)) {
         scan();
     } else {
         std::exception_ptr helperError;
@@ -250,7 +328,7 @@ int FirstStepWithMatch(const TSearchPattern& pattern, const TLineStore& store, i
         if (helperError) std::rethrow_exception(helperError);
     }
     const int chunk = firstFound.load();
-    return chunk < chunks ? stepFound[static_cast<std::size_t>(chunk)] : 0;
+    return chunk < count ? lineFound[static_cast<std::size_t>(chunk)] : -1;
 }
 
 }  // namespace
@@ -267,11 +345,13 @@ TTextMatch FindForward(const TSearchPattern& pattern, const TLineStore& store, i
     const std::size_t from = ByteAt(text, column);
     if (matcher.Next(text.Bytes, from, !allowEmptyAtStart, begin, end)) return MatchInLine(line, text, begin, end, false);
     // Every other line once, then the start of the first line up to the column.
-    auto lineAt = [line, count](int step) { return (line + step) % count; };
-    if (const int step = FirstStepWithMatch(pattern, store, count - 1, lineAt)) {
-        text = store.LineUtf8(lineAt(step), buffer);
+    std::vector<TLineRange> chunks;
+    AppendChunks(chunks, line + 1, count, false);
+    AppendChunks(chunks, 0, line, false);
+    if (const int found = FirstChunkMatch(pattern, store, chunks, false); found >= 0) {
+        text = store.LineUtf8(found, buffer);
         matcher.Next(text.Bytes, 0, false, begin, end);
-        return MatchInLine(lineAt(step), text, begin, end, line + step >= count);
+        return MatchInLine(found, text, begin, end, found < line);
     }
     text = store.LineUtf8(line, buffer);
     if (matcher.Next(text.Bytes, 0, false, begin, end) && begin < from) return MatchInLine(line, text, begin, end, true);
@@ -289,11 +369,13 @@ TTextMatch FindBackward(const TSearchPattern& pattern, const TLineStore& store, 
     const std::size_t limit = ByteAt(text, column);
     if (LastMatchBefore(matcher, text.Bytes, limit, begin, end)) return MatchInLine(line, text, begin, end, false);
     // Every other line once, going up, then the rest of the first line.
-    auto lineAt = [line, count](int step) { return ((line - step) % count + count) % count; };
-    if (const int step = FirstStepWithMatch(pattern, store, count - 1, lineAt)) {
-        text = store.LineUtf8(lineAt(step), buffer);
+    std::vector<TLineRange> chunks;
+    AppendChunks(chunks, 0, line, true);
+    AppendChunks(chunks, line + 1, count, true);
+    if (const int found = FirstChunkMatch(pattern, store, chunks, true); found >= 0) {
+        text = store.LineUtf8(found, buffer);
         LastMatchBefore(matcher, text.Bytes, std::string_view::npos, begin, end);
-        return MatchInLine(lineAt(step), text, begin, end, line - step < 0);
+        return MatchInLine(found, text, begin, end, found > line);
     }
     text = store.LineUtf8(line, buffer);
     if (LastMatchBefore(matcher, text.Bytes, std::string_view::npos, begin, end) && begin >= limit)
@@ -306,17 +388,23 @@ namespace {
 // Counts the blocks first .. last-1 into their places in perBlock.
 void CountBlocks(const TSearchPattern& pattern, const TLineStore& store, std::size_t first, std::size_t last,
                  std::vector<std::uint64_t>& perBlock, const std::atomic<bool>* cancel) {
+    // Blocks walked at once, between looks at Cancel; a line counted looks
+    // too, so that the one who cancels (typing in the find bar) waits
+    // little, whether many lines are counted or few.
+    constexpr std::size_t kBlocksPerStep = 16;
     TLineMatcher matcher(pattern);
-    TFileLines::TBlockCache cache;
-    std::string buffer;
-    const int count = store.Count();
-    for (std::size_t block = first; block < last; ++block) {
+    TFileLines::TScanWindow window;
+    auto countLine = [&](int line, const TLineText& text) {
+        if (cancel && cancel->load(std::memory_order_relaxed)) return true;
+        perBlock[static_cast<std::size_t>(line / TMatchCount::kBlockLines)] += matcher.Count(text.Bytes);
+        return false;
+    };
+    for (std::size_t block = first; block < last; block += kBlocksPerStep) {
         if (cancel && cancel->load(std::memory_order_relaxed)) return;
-        const int begin = static_cast<int>(block) * TMatchCount::kBlockLines;
-        const int end = std::min(count, begin + TMatchCount::kBlockLines);
-        std::uint64_t matches = 0;
-        for (int i = begin; i < end; ++i) matches += matcher.Count(store.LineUtf8(i, buffer, cache).Bytes);
-        perBlock[block] = matches;
+        const std::size_t stepEnd = std::min(last, block + kBlocksPerStep);
+        store.ScanLines(static_cast<int>(block) * TMatchCount::kBlockLines,
+                        static_cast<int>(std::min<std::size_t>(stepEnd * TMatchCount::kBlockLines, static_cast<std::size_t>(store.Count()))),
+                        window, pattern.Candidates(), countLine);
     }
 }
 

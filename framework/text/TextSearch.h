@@ -44,6 +44,9 @@ public:
     TSearchPattern& operator=(const TSearchPattern&) = delete;
 
     bool Empty() const { return code_ == nullptr; }
+    // Text that every line holding a match contains, so that a walk over
+    // many lines can pass over the others; null when none is known.
+    const TFileLines::TCandidateText* Candidates() const;
 
     struct Code;
 

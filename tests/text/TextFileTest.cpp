@@ -428,3 +428,46 @@ TEST(TextLoaders, ANameThatIsNotUtf8Opens) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Utf16Bytes(std::u16string_view units, bool littleEndian) {
+    std::string bytes;
+    for (const char16_t unit : units) {
+        const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+        bytes += littleEndian ? std::string{low, high} : std::string{high, low};
+    }
+    return bytes;
+}
+
+}  // namespace
+
+TEST(TextDecoding, AppendingAsUtf8FollowsTheTranscodingRulesAroundRunsOfAscii) {
+    // Runs of ASCII at the start, middle and end, next to what is not ASCII:
+    // in UTF-16 units with one byte that looks like ASCII (U+0141, U+4100),
+    // a surrogate pair, a lone surrogate and an odd last byte; in the
+    // single-byte encodings the bytes 0x80-0x9F and malformed UTF-8.
+    const std::u16string units = u"ab\u00e9\u0141\u4100c\U0001F600d" + std::u16string(1, char16_t{0xDC00}) + u"e";
+    struct Case {
+        const char* what;
+        TTextEncoding encoding;
+        std::string bytes;
+    } cases[] = {
+        {"UTF-16LE", TTextEncoding::Utf16LE, Utf16Bytes(units, true) + "f"},
+        {"UTF-16BE", TTextEncoding::Utf16BE, Utf16Bytes(units, false) + "f"},
+        {"Windows-1252", TTextEncoding::Unmarked, "ab\x80\x81\x9F\xE9" "cd\xFF"},
+        {"UTF-8 with stray bytes", TTextEncoding::Utf8, "ab\xC3\xA9\xE9" "cd\xC3\xF0\x9F\x98\x80" "e\xED\xA0\x80"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TPodArray<char> transcoded;
+        transcoded.Append(c.bytes.data(), c.bytes.size());
+        TranscodeToUtf8(transcoded, 0, c.bytes.size(), c.encoding);
+        std::string appended = "kept ";
+        AppendAsUtf8(c.bytes.data(), c.bytes.size(), c.encoding, appended);
+        EXPECT_EQ(appended, "kept " + std::string(transcoded.Data(), transcoded.Size()));
+        if (c.encoding == TTextEncoding::Utf16LE || c.encoding == TTextEncoding::Utf16BE) {
+            EXPECT_EQ(Utf8ToString(appended.substr(5)), units + u"\uFFFD");  // the odd last byte
+        }
+    }
+}

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -200,4 +202,254 @@ TEST(TextSearch, CountsAFileBackedStoreOnTwoThreadsAsOneWould) {
 
     std::atomic<bool> cancel{true};
     EXPECT_LT(CountMatches(caseless, store, &cancel), expected);
+}
+
+namespace {
+
+// A log of many lines with the cases that trip a walk over many lines at
+// once: non-ASCII text before a match, characters that match a letter
+// beyond ASCII when case is ignored, empty lines, CR LF, a 100,000-character
+// line and one longer than the window a walk reads at once, all in the
+// given encoding. Enough lines for two threads.
+enum class TFixtureEncoding { Utf8, MarkedUtf8WithStrayBytes, Windows1252, Utf16LE, Utf16BE };
+
+std::u16string FixtureLine(int i, TFixtureEncoding encoding) {
+    const bool unicode = encoding != TFixtureEncoding::Windows1252;
+    if (i == 5000) return std::u16string(99990, u'x') + u"zz ERRO y";
+    if (i == 60000) return u"d\u00e9j\u00e0 " + std::u16string(1200000, u'y') + u" ERRO zz";
+    if (i % 19 == 0) return u"";
+    std::u16string line = u"2026-12-11 10:00:00.000 ";
+    line += i % 7 == 0 ? u"[ERRO ]" : u"[INFO ]";
+    line += u" record " + std::u16string(1, static_cast<char16_t>(u'0' + i % 10));
+    if (i % 11 == 0) line += unicode ? u" d\u00e9j\u00e0 \u20ac \U0001F600 Erro \u00e9t\u00e9" : u" d\u00e9j\u00e0 \u20ac Erro \u00e9t\u00e9";
+    if (i % 13 == 0) line += i % 2 ? u" a word." : u" swords wordy";
+    if (i % 17 == 0 && unicode) line += u" \u212Aelvin \u017Ftatus STRASSE stra\u00dfe";
+    if (i % 23 == 0) line += u" erro erroerro";
+    return line;
+}
+
+std::string Encoded(const std::u16string& text, TFixtureEncoding encoding) {
+    std::string bytes;
+    switch (encoding) {
+        case TFixtureEncoding::Utf8:
+        case TFixtureEncoding::MarkedUtf8WithStrayBytes:
+            return StringToUtf8(text);
+        case TFixtureEncoding::Windows1252:
+            for (const char16_t c : text) bytes += c == u'\u20ac' ? '\x80' : static_cast<char>(c);
+            return bytes;
+        case TFixtureEncoding::Utf16LE:
+        case TFixtureEncoding::Utf16BE:
+            for (const char16_t c : text) {
+                const char high = static_cast<char>(c >> 8), low = static_cast<char>(c & 0xFF);
+                bytes += encoding == TFixtureEncoding::Utf16LE ? std::string{low, high} : std::string{high, low};
+            }
+            return bytes;
+    }
+    return bytes;
+}
+
+std::string FixtureFile(int lines, TFixtureEncoding encoding) {
+    if (encoding == TFixtureEncoding::MarkedUtf8WithStrayBytes) {
+        // A byte that begins no UTF-8 character, in some lines: read as U+FFFD.
+        std::string bytes = "\xEF\xBB\xBF";
+        for (int i = 0; i < lines; ++i)
+            bytes += StringToUtf8(FixtureLine(i, encoding)) + (i % 29 == 0 ? "\xE9" : "") + (i % 3 == 0 ? "\r\n" : "\n");
+        return bytes;
+    }
+    std::u16string text;
+    if (encoding == TFixtureEncoding::Utf16LE || encoding == TFixtureEncoding::Utf16BE) text += u'\uFEFF';
+    for (int i = 0; i < lines; ++i) text += FixtureLine(i, encoding) + (i % 3 == 0 ? u"\r\n" : u"\n");
+    return Encoded(text, encoding);
+}
+
+// Overwrites bytes of a file in place, as another program might.
+void Scribble(const std::filesystem::path& path, std::uint64_t at, std::size_t length) {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(static_cast<std::streamoff>(at));
+    file.write(std::string(length, '#').data(), static_cast<std::streamsize>(length));
+}
+
+// The searches by the rules, one line at a time through the store's own
+// reading of each line.
+struct TReference {
+    std::vector<std::uint64_t> perLine;  // matches in each line
+
+    TReference(const TSearchPattern& pattern, const TLineStore& store) {
+        TLineMatcher matcher(pattern);
+        std::string buffer;
+        for (int i = 0; i < store.Count(); ++i) perLine.push_back(matcher.Count(store.LineUtf8(i, buffer).Bytes));
+    }
+    std::vector<std::uint64_t> PerBlock() const {
+        std::vector<std::uint64_t> blocks((perLine.size() + TMatchCount::kBlockLines - 1) / TMatchCount::kBlockLines);
+        for (std::size_t i = 0; i < perLine.size(); ++i) blocks[i / TMatchCount::kBlockLines] += perLine[i];
+        return blocks;
+    }
+    // The line that searching forward (backward) from the start of line
+    // `from` lands on, -1 for none.
+    int Forward(int from) const {
+        const int count = static_cast<int>(perLine.size());
+        for (int step = 0; step < count; ++step)
+            if (perLine[static_cast<std::size_t>((from + step) % count)]) return (from + step) % count;
+        return -1;
+    }
+    int Backward(int from) const {
+        const int count = static_cast<int>(perLine.size());
+        for (int step = 1; step <= count; ++step)
+            if (perLine[static_cast<std::size_t>(((from - step) % count + count) % count)]) return ((from - step) % count + count) % count;
+        return -1;
+    }
+};
+
+// The column and length of the first (last) match in a line, by the rules.
+std::pair<int, int> MatchInLineByRules(const TSearchPattern& pattern, const TLineStore& store, int line, bool last) {
+    TLineMatcher matcher(pattern);
+    std::string buffer;
+    const TLineText text = store.LineUtf8(line, buffer);
+    std::size_t from = 0, begin = 0, end = 0, b, e;
+    bool notEmpty = false;
+    while (matcher.Next(text.Bytes, from, notEmpty, b, e)) {
+        begin = b;
+        end = e;
+        if (!last) break;
+        notEmpty = e == b;
+        from = e;
+    }
+    return {static_cast<int>(UnitsInBytes(text.Bytes, begin)),
+            static_cast<int>(UnitsInBytes(text.Bytes.substr(begin), end - begin))};
+}
+
+void ExpectSearchesAsByTheRules(const TLineStore& store) {
+    struct Query {
+        const char16_t* text;
+        TSearchOptions options;
+    } queries[] = {
+        {u"ERRO ", {true, false, false}},
+        {u"erro ", {}},
+        {u"KELVIN", {}},                      // also the KELVIN SIGN
+        {u"Status", {}},                      // also the long s
+        {u"stra\u00dfe", {}},                 // only the ASCII part tells lines apart
+        {u"\u00e9t\u00e9", {true, false, false}},  // other bytes in the file than in the text
+        {u"word", {false, false, true}},
+        {u"zz", {true, false, false}},
+        {u"Y", {}},                           // one character, in either case
+        {u"[", {true, false, false}},
+        {u"\uFFFD", {true, false, false}},    // text that no longer reads as loaded
+        {u"^.{25}ERRO ", {true, true, false}},
+        {u"z{2} ERRO|\u00e9t\u00e9", {true, true, false}},  // no one byte that every match begins with
+        {u"zz\\b", {true, true, false}},
+        {u"\u00e9t\u00e9\\b", {true, true, false}},  // a first byte that is not ASCII
+        {u"(?i)ERRO", {true, true, false}},     // case ignored inside the expression
+        {u"\u00e9\\w+", {false, true, false}},
+    };
+    const int count = store.Count();
+    for (const Query& query : queries) {
+        SCOPED_TRACE(StringToUtf8(query.text));
+        const TSearchPattern pattern(query.text, query.options);
+        const TReference reference(pattern, store);
+        const TMatchCount counted = CountMatchesByBlock(pattern, store);
+        EXPECT_EQ(counted.PerBlock, reference.PerBlock());
+        for (const int from : {0, 5001, 59999, count - 1}) {
+            SCOPED_TRACE(from);
+            const TTextMatch forward = FindForward(pattern, store, from, 0);
+            const int forwardLine = reference.Forward(from);
+            ASSERT_EQ(forward.Line, forwardLine);
+            if (forwardLine < 0) continue;
+            EXPECT_EQ(forward.Wrapped, forwardLine < from);
+            EXPECT_EQ(std::make_pair(forward.Column, forward.Length), MatchInLineByRules(pattern, store, forwardLine, false));
+            const TTextMatch backward = FindBackward(pattern, store, from, 0);
+            const int backwardLine = reference.Backward(from);
+            ASSERT_EQ(backward.Line, backwardLine);
+            EXPECT_EQ(backward.Wrapped, backwardLine >= from);
+            EXPECT_EQ(std::make_pair(backward.Column, backward.Length), MatchInLineByRules(pattern, store, backwardLine, true));
+        }
+    }
+}
+
+}  // namespace
+
+TEST(TextSearch, FindsAndCountsOverManyLinesAsLineByLineInEveryEncoding) {
+    constexpr int kLines = 120000;
+    TTempDir dir("lumivar-search");
+    const std::pair<const char*, TFixtureEncoding> encodings[] = {
+        {"UTF-8", TFixtureEncoding::Utf8},
+        {"UTF-8 with a mark and stray bytes", TFixtureEncoding::MarkedUtf8WithStrayBytes},
+        {"Windows-1252", TFixtureEncoding::Windows1252},
+        {"UTF-16LE", TFixtureEncoding::Utf16LE},
+        {"UTF-16BE", TFixtureEncoding::Utf16BE},
+    };
+    for (const auto& [name, encoding] : encodings) {
+        SCOPED_TRACE(name);
+        TLineStore store;
+        store.LoadFromFile(S(dir.Write("fixture.log", FixtureFile(kLines, encoding)).string()));
+        ASSERT_NE(store.File(), nullptr);
+        ASSERT_EQ(store.Count(), kLines);
+        ExpectSearchesAsByTheRules(store);
+    }
+}
+
+TEST(TextSearch, FindsAndCountsAFileChangedOnDiskAsLineByLine) {
+    // Blocks in the middle of a window changed in place, and the end cut
+    // off: their lines are unavailable text, found as such.
+    constexpr int kLines = 120000;
+    TTempDir dir("lumivar-search");
+    const std::string text = FixtureFile(kLines, TFixtureEncoding::Utf8);
+    const std::filesystem::path path = dir.Write("changing.log", text);
+    TLineStore store;
+    store.LoadFromFile(S(path.string()));
+    Scribble(path, 3 * 1024 * 1024 + 100, 10);
+    Scribble(path, 4 * 1024 * 1024 + 64 * 1024 - 5, 10);  // across two blocks
+    std::filesystem::resize_file(path, text.size() - 200000);
+    ExpectSearchesAsByTheRules(store);
+    EXPECT_TRUE(store.FileChanged());
+}
+
+TEST(TextSearch, FindsAndCountsAFilteredViewAsLineByLine) {
+    // Lines shared with the file's own store in runs, and lines in memory
+    // between them, as a filter and editing leave them.
+    constexpr int kLines = 120000;
+    TTempDir dir("lumivar-search");
+    TLineStore file;
+    file.LoadFromFile(S(dir.Write("fixture.log", FixtureFile(kLines, TFixtureEncoding::Utf8)).string()));
+    TLineStore view;
+    for (int i = 0; i < kLines; ++i) {
+        if (i % 5 == 1) continue;
+        view.AddFrom(file, i);
+        if (i % 1001 == 0) view.Add(u"kept in memory: ERRO zz \u00e9t\u00e9 \u212Aelvin word");
+    }
+    ExpectSearchesAsByTheRules(view);
+}
+
+TEST(TextSearch, CandidateTextIsFoundWhereverItStands) {
+    // At every place in a haystack longer than a few vector widths, its
+    // ends included, against a plain search; folded letters in either case.
+    struct Case {
+        const char* needle;
+        bool foldCase;
+        const char* planted;
+    } cases[] = {
+        {"e", false, "e"}, {"e", true, "E"}, {"[", true, "["}, {"ab", false, "ab"}, {"erro ", true, "eRrO "},
+        {"erro ", false, "erro "}, {"x.y-z", true, "X.y-Z"}, {"\xC3\xA9t", false, "\xC3\xA9t"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.needle);
+        const TFileLines::TCandidateText candidate{c.needle, c.foldCase};
+        const std::string planted = c.planted;
+        for (std::size_t size = planted.size(); size < 70; size += 13) {
+            for (std::size_t at = 0; at + planted.size() <= size; ++at) {
+                std::string haystack(size, 'q');
+                haystack.replace(at, planted.size(), planted);
+                const char* found = candidate.Find(haystack.data(), haystack.data() + haystack.size());
+                ASSERT_NE(found, nullptr) << "size " << size << " at " << at;
+                EXPECT_EQ(static_cast<std::size_t>(found - haystack.data()), at);
+                // Cut one byte short of the whole needle: nothing.
+                EXPECT_EQ(candidate.Find(haystack.data(), haystack.data() + at + planted.size() - 1), nullptr);
+                EXPECT_EQ(candidate.Find(haystack.data() + at + 1, haystack.data() + haystack.size()), nullptr);
+            }
+        }
+        // A near miss differs in its last byte only, or by more than case.
+        std::string nearMiss(40, 'q');
+        nearMiss.replace(20, planted.size(), planted);
+        nearMiss[20 + planted.size() - 1] ^= 0x01;
+        EXPECT_EQ(candidate.Find(nearMiss.data(), nearMiss.data() + nearMiss.size()), nullptr);
+    }
 }
