@@ -45,16 +45,25 @@ class TFieldValues {
 public:
     TFieldValues() { std::fill(std::begin(codes_), std::end(codes_), 0); }
     // 0 once 255 other values are known.
-    std::uint8_t CodeOf(const unsigned char* bytes, std::size_t length) {
-        const std::uint64_t key = Key(bytes, length);
+    std::uint8_t CodeOf(const unsigned char* bytes, std::size_t length) { return CodeOfKey(Key(bytes, length), bytes, length); }
+    // The same for a value followed by at least 8 - length readable bytes:
+    // its key is taken with one load.
+    std::uint8_t CodeOfPadded(const unsigned char* bytes, std::size_t length) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes, 8);
+        if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+        const std::uint64_t key = (word & ((std::uint64_t{1} << (8 * length)) - 1)) | std::uint64_t{length} << 56;
+        return CodeOfKey(key, bytes, length);
+    }
+    const std::vector<std::string>& Values() const { return values_; }
+
+private:
+    std::uint8_t CodeOfKey(std::uint64_t key, const unsigned char* bytes, std::size_t length) {
         if (key == lastKey_) return lastCode_;  // neighbouring lines mostly share their value
         lastKey_ = key;
         lastCode_ = Lookup(key, bytes, length);
         return lastCode_;
     }
-    const std::vector<std::string>& Values() const { return values_; }
-
-private:
     std::uint8_t Lookup(std::uint64_t key, const unsigned char* bytes, std::size_t length) {
         for (std::size_t slot = Slot(key);; slot = (slot + 1) % kSlots) {
             if (codes_[slot] == 0) {
@@ -266,7 +275,9 @@ private:
         // Up to the field's end the line is ASCII: its units are its bytes,
         // whichever encoding the file turns out to have.
         if (!lineNonAscii_ || firstHigh_ >= to) {
-            if (from >= chunkAt_ && to <= chunkAt_ + chunkSize_ && chunk_)
+            if (from >= chunkAt_ && from + 8 <= chunkAt_ + chunkSize_ && chunk_)
+                code = fieldValues.CodeOfPadded(chunk_ + (from - chunkAt_), static_cast<std::size_t>(to - from));
+            else if (from >= chunkAt_ && to <= chunkAt_ + chunkSize_ && chunk_)
                 code = fieldValues.CodeOf(chunk_ + (from - chunkAt_), static_cast<std::size_t>(to - from));
             else
                 code = CodeOfSplitField(from, to);
