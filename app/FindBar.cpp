@@ -108,6 +108,7 @@ void TFindBar::Found(const TTextMatch& match, bool forward) {
 }
 
 void TFindBar::Poll() {
+    search_.ReportUnreadLines();
     search_.ResumeCount();
     ShowStatus();
 }

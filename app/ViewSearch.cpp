@@ -50,6 +50,8 @@ void TViewSearch::StopCount() {
     counting_ = false;
     count_.reset();
     countError_.clear();
+    // About lines that are no longer shown.
+    unreadLinesToReport_ = false;
 }
 
 void TViewSearch::ResumeCount() {
@@ -79,6 +81,7 @@ void TViewSearch::StartCount() {
         counting_ = false;
         // A cancelled count is incomplete: it is never handed over.
         if (!cancel_) {
+            unreadLinesToReport_ = count && count->Unreadable;
             count_ = std::move(count);
             countError_ = std::move(error);
         }
@@ -98,6 +101,16 @@ bool TViewSearch::Counting() const {
 
 void TViewSearch::WaitForCount() {
     if (worker_.joinable()) worker_.join();
+    ReportUnreadLines();
+}
+
+void TViewSearch::ReportUnreadLines() {
+    bool report;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        report = std::exchange(unreadLinesToReport_, false);
+    }
+    if (report && view_.Document().Store().File()) view_.Document().Store().File()->NoteChanged();
 }
 
 bool TViewSearch::SelectionIsLastMatch() const {

@@ -42,7 +42,11 @@ public:
     // worker has it; empty while it counts (and without a valid query).
     std::optional<std::uint64_t> Count() const;
     bool Counting() const;
+    // Waits for the count, then reports what it found (see ReportUnreadLines).
     void WaitForCount();
+    // Tells the user, on this thread, when the finished count met lines
+    // that no longer read as loaded (the file changed on disk).
+    void ReportUnreadLines();
     // After the view's lines changed (which drops the count), counts the new
     // text, once it is whole (outside an update bracket).
     void ResumeCount();
@@ -74,4 +78,5 @@ private:
     bool counting_ = false;
     std::optional<TMatchCount> count_;
     String countError_;
+    bool unreadLinesToReport_ = false;
 };

@@ -973,8 +973,10 @@ const char* TFileLines::Block(std::uint64_t block, TBlockCache& cache) const {
     const std::uint64_t from = block * kBlockSize;
     const auto want = static_cast<std::size_t>(std::min(kBlockSize, size_ - from));
     int error = 0;
-    if (!ReadFully(fd_, cache.data.get(), want, from, error) || BlockChecksum(cache.data.get(), want) != checksums_[block])
+    if (!ReadFully(fd_, cache.data.get(), want, from, error) || BlockChecksum(cache.data.get(), want) != checksums_[block]) {
+        cache.sawUnreadable = true;
         return nullptr;
+    }
     cache.block = block;
     return cache.data.get();
 }
@@ -1264,6 +1266,7 @@ void TFileLines::FillWindow(TScanWindow& window, std::uint64_t from, std::uint64
         if (offset + size > got || BlockChecksum(window.data.get() + offset, size) != checksums_[firstBlock + k])
             window.failed |= std::uint64_t{1} << k;
     }
+    window.sawFailed |= window.failed != 0;
 }
 
 TLineText TFileLines::WindowText(TScanWindow& window, int line, std::uint64_t from, std::uint64_t to, bool ascii) const {

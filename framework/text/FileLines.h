@@ -117,6 +117,7 @@ public:
     struct TBlockCache {
         std::uint64_t block = UINT64_MAX;
         std::unique_ptr<char[]> data;
+        bool sawUnreadable = false;  // a block read through it no longer read as loaded
     };
     TLineText Utf8(int i, std::string& buffer, TBlockCache& cache) const;
     // Appends line i as Utf8 gives it, straight from the cached block where
@@ -143,6 +144,11 @@ public:
 
     // True once some lines could not be read as they were loaded.
     bool Changed() const { return changed_; }
+    // Marks the file changed and tells the user, once (see
+    // SetFileChangedHandler): for the thread that owns the lines, when a
+    // reader through a private cache found lines that no longer read as
+    // loaded.
+    void NoteChanged() const;
     // Whether the file open at fd is the one indexed here, unchanged since:
     // the same file, size and modification time, and no line found changed.
     // A second load of it may then share this index instead of reading it.
@@ -163,6 +169,9 @@ public:
         std::unique_ptr<char[]> data;
         std::string buffer;        // a line decoded, or read around the window
         TBlockCache cache;         // for a line longer than the window
+        bool sawFailed = false;    // some block of some filling failed
+        // Lines read through the window (or its cache) came back unavailable.
+        bool SawUnreadable() const { return sawFailed || cache.sawUnreadable; }
     };
     // Bytes that every line holding a match contains, so that a walk can
     // skip the lines that do not: a piece of text (compared with ASCII
@@ -200,7 +209,6 @@ private:
     TLineText Utf8Through(int i, std::string& buffer, TBlockCache* own) const;
     String GetThrough(int i, TBlockCache* own) const;
     String MidThrough(int i, int start, int count, TBlockCache* own) const;
-    void NoteChanged() const;
     void NoteIdentity(const struct stat& st);
     void FinishIndex();
     // Code units of line i, which Length gives as an int.

@@ -282,6 +282,7 @@ int FirstChunkMatch(const TSearchPattern& pattern, const TLineStore& store, cons
     std::atomic<int> nextChunk{0};
     std::atomic<int> firstFound{count};  // the lowest chunk known to hold a match
     std::vector<int> lineFound(chunks.size(), -1);
+    std::atomic<bool> unreadable{false};
     auto scan = [&] {
         TLineMatcher matcher(pattern);
         TFileLines::TScanWindow window;
@@ -296,6 +297,7 @@ int FirstChunkMatch(const TSearchPattern& pattern, const TLineStore& store, cons
                                 found = line;
                                 return !takeLast;
                             });
+            if (window.SawUnreadable()) unreadable = true;
             if (found < 0) continue;
             int known = firstFound.load();
             while (chunk < known && !firstFound.compare_exchange_weak(known, chunk)) {
@@ -327,6 +329,9 @@ int FirstChunkMatch(const TSearchPattern& pattern, const TLineStore& store, cons
         helper.join();
         if (helperError) std::rethrow_exception(helperError);
     }
+    // Read through private windows: the file is told here, on the thread
+    // that owns the lines.
+    if (unreadable && store.File()) store.File()->NoteChanged();
     const int chunk = firstFound.load();
     return chunk < count ? lineFound[static_cast<std::size_t>(chunk)] : -1;
 }
@@ -385,8 +390,9 @@ TTextMatch FindBackward(const TSearchPattern& pattern, const TLineStore& store, 
 
 namespace {
 
-// Counts the blocks first .. last-1 into their places in perBlock.
-void CountBlocks(const TSearchPattern& pattern, const TLineStore& store, std::size_t first, std::size_t last,
+// Counts the blocks first .. last-1 into their places in perBlock; true when
+// some lines no longer read as loaded.
+bool CountBlocks(const TSearchPattern& pattern, const TLineStore& store, std::size_t first, std::size_t last,
                  std::vector<std::uint64_t>& perBlock, const std::atomic<bool>* cancel) {
     // Blocks walked at once, between looks at Cancel; a line counted looks
     // too, so that the one who cancels (typing in the find bar) waits
@@ -400,12 +406,13 @@ void CountBlocks(const TSearchPattern& pattern, const TLineStore& store, std::si
         return false;
     };
     for (std::size_t block = first; block < last; block += kBlocksPerStep) {
-        if (cancel && cancel->load(std::memory_order_relaxed)) return;
+        if (cancel && cancel->load(std::memory_order_relaxed)) break;
         const std::size_t stepEnd = std::min(last, block + kBlocksPerStep);
         store.ScanLines(static_cast<int>(block) * TMatchCount::kBlockLines,
                         static_cast<int>(std::min<std::size_t>(stepEnd * TMatchCount::kBlockLines, static_cast<std::size_t>(store.Count()))),
                         window, pattern.Candidates(), countLine);
     }
+    return window.SawUnreadable();
 }
 
 }  // namespace
@@ -418,25 +425,27 @@ TMatchCount CountMatchesByBlock(const TSearchPattern& pattern, const TLineStore&
     const auto blocks = static_cast<std::size_t>((count + TMatchCount::kBlockLines - 1) / TMatchCount::kBlockLines);
     result.PerBlock.assign(blocks, 0);
     if (!SecondThreadPays(count)) {
-        CountBlocks(pattern, store, 0, blocks, result.PerBlock, cancel);
+        result.Unreadable = CountBlocks(pattern, store, 0, blocks, result.PerBlock, cancel);
     } else {
         const std::size_t half = blocks / 2;
         std::exception_ptr helperError;
+        bool helperUnreadable = false;
         std::thread helper([&] {
             try {
-                CountBlocks(pattern, store, half, blocks, result.PerBlock, cancel);
+                helperUnreadable = CountBlocks(pattern, store, half, blocks, result.PerBlock, cancel);
             } catch (...) {
                 helperError = std::current_exception();
             }
         });
         try {
-            CountBlocks(pattern, store, 0, half, result.PerBlock, cancel);
+            result.Unreadable = CountBlocks(pattern, store, 0, half, result.PerBlock, cancel);
         } catch (...) {
             helper.join();
             throw;
         }
         helper.join();
         if (helperError) std::rethrow_exception(helperError);
+        result.Unreadable |= helperUnreadable;
     }
     for (const std::uint64_t matches : result.PerBlock) result.Total += matches;
     return result;

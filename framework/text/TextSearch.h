@@ -84,7 +84,9 @@ private:
 TTextMatch FindForward(const TSearchPattern& Pattern, const TLineStore& Store, int Line, int Column,
                        bool AllowEmptyAtStart = true);
 // The last match that starts before (Line, Column), going on from the end
-// of the text after its start (Wrapped then).
+// of the text after its start (Wrapped then). Both run on the thread that
+// owns the lines: lines found no longer as loaded are reported there
+// (TFileLines::NoteChanged).
 TTextMatch FindBackward(const TSearchPattern& Pattern, const TLineStore& Store, int Line, int Column);
 
 // Non-overlapping matches in every line, on up to two threads, safe to run
@@ -99,6 +101,9 @@ struct TMatchCount {
     static constexpr int kBlockLines = 4096;
     std::uint64_t Total = 0;
     std::vector<std::uint64_t> PerBlock;
+    // Some lines no longer read as loaded (the file changed on disk): they
+    // were counted as unavailable text.
+    bool Unreadable = false;
 };
 TMatchCount CountMatchesByBlock(const TSearchPattern& Pattern, const TLineStore& Store,
                                 const std::atomic<bool>* Cancel = nullptr);

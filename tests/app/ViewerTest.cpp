@@ -156,6 +156,28 @@ TEST_F(Viewer, ACountOfTheOldTextIsNeverShownForTheNew) {
     EXPECT_FALSE(search.CurrentNumber());  // the selection is not a match of this query yet
 }
 
+// The count runs on a worker; what it met of a file changed on disk is told
+// on the window's thread, once, as reading the lines there would.
+TEST_F(Viewer, ACountThatMeetsLinesChangedOnDiskTellsTheUser) {
+    std::string text;
+    for (int i = 0; i < 150000; ++i) text += Line(i % 3 ? "INFO " : "ERRO ", "record") + "\n";
+    const String path = files.Write("changing.log", text);
+    auto form = Open(path);
+    {
+        std::fstream file(StringToUtf8(path), std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(static_cast<std::streamoff>(text.size() / 2));
+        file.write("2027", 4);
+    }
+    TViewSearch& search = form->Search();
+    search.SetQuery(u"ERRO ", {});
+    search.WaitForCount();
+    ProcessPendingEvents();
+    EXPECT_EQ(errors, std::vector<String>{FileChangedMessage(path) + u"."});
+    search.ReportUnreadLines();  // told once
+    ProcessPendingEvents();
+    EXPECT_EQ(errors.size(), 1u);
+}
+
 TEST_F(Viewer, StoredLayoutGivesTheWindowItsPlaces) {
     auto form = Open(files.Path("none.log"));
     EXPECT_EQ(form->Caption(), u"Lumivar");

@@ -403,6 +403,29 @@ TEST(TextSearch, FindsAndCountsAFileChangedOnDiskAsLineByLine) {
     EXPECT_TRUE(store.FileChanged());
 }
 
+// Counting may run on another thread: it only says that it met lines that
+// no longer read as loaded. Finding runs on the thread that owns the lines
+// and tells the user, once.
+TEST(TextSearch, ACountThatMeetsChangedLinesSaysSoAndAFindTellsTheUser) {
+    constexpr int kLines = 120000;
+    TTempDir dir("lumivar-search");
+    const std::filesystem::path path = dir.Write("changing.log", FixtureFile(kLines, TFixtureEncoding::Utf8));
+    TLineStore store;
+    store.LoadFromFile(S(path.string()));
+    std::vector<String> told;
+    const TFileChangedHandler previous = SetFileChangedHandler([&](const String& name) { told.push_back(name); });
+    const TSearchPattern pattern(u"ERRO", {});
+    EXPECT_FALSE(CountMatchesByBlock(pattern, store).Unreadable);
+    Scribble(path, 3 * 1024 * 1024 + 100, 10);
+    EXPECT_TRUE(CountMatchesByBlock(pattern, store).Unreadable);
+    EXPECT_TRUE(told.empty());
+    EXPECT_FALSE(store.FileChanged());
+    EXPECT_FALSE(FindForward(TSearchPattern(u"in no line at all", {}), store, 0, 0).Found());
+    EXPECT_EQ(told, std::vector<String>{S(path.string())});
+    EXPECT_TRUE(store.FileChanged());
+    SetFileChangedHandler(previous);
+}
+
 TEST(TextSearch, FindsAndCountsAFilteredViewAsLineByLine) {
     // Lines shared with the file's own store in runs, and lines in memory
     // between them, as a filter and editing leave them.
