@@ -80,7 +80,11 @@ private:
 void CheckLoader(std::string_view bytes) {
     static const TMemoryFile file;
     TLineStore store;
+    // Columns 2 to 4 of every line noted while indexing, as the viewer notes
+    // its level code: Mid of them answers from the index.
+    const TNotedField previous = SetNotedField({2, 3});
     store.LoadFromFile(file.Holding(bytes));
+    SetNotedField(previous);
     const std::u32string text = reference::DecodeFile(bytes);
     const std::vector<reference::Line> lines = reference::SplitLines(text, 0);
     Require(store.Count() == static_cast<int>(lines.size()), "loader: line count");
@@ -93,6 +97,7 @@ void CheckLoader(std::string_view bytes) {
         Require(store.LineUtf8(index, buffer).Bytes == reference::ToUtf8(line), "loader: line bytes");
         Require(store.Get(index) == expected, "loader: line");
         Require(store.Length(index) == static_cast<int>(expected.size()), "loader: line length");
+        Require(store.Mid(index, 2, 3) == (expected.size() > 2 ? expected.substr(2, 3) : std::u16string()), "loader: noted field");
         units += expected.size();
     }
     Require(store.TotalUnits() == units, "loader: total length");
