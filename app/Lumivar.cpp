@@ -1,5 +1,7 @@
 // The program block: initialise the application, create the main window from
 // its stored layout and run the event loop until the window closes.
+#include <malloc.h>
+
 #include <cstdio>
 
 #include "BatchMode.h"
@@ -10,6 +12,12 @@
 #include "Unit1.h"
 
 int main(int argc, char** argv) {
+    // Blocks from 256 KiB on are mappings of their own, whatever was freed
+    // before: otherwise the C library raises that limit as the program runs
+    // and serves big blocks of this thread from its heap, and the half of a
+    // big log indexed on this thread took half as long again as the half on
+    // the second thread (a 3 GB log opened in 1.9 s instead of 1.45 s).
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     const TCommandLine commandLine = ParseCommandLine(argc, argv);
     if (commandLine.Request != TCommandLine::Run) {
         std::fputs((commandLine.Request == TCommandLine::Help ? HelpText() : VersionText()).c_str(), stdout);
