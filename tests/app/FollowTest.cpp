@@ -12,12 +12,14 @@
 #include <thread>
 #include <vector>
 
+#include "EventLoop.h"
 #include "Forms.h"
 #include "Menus.h"
 #include "Platform.h"
 #include "SysUtils.h"
 #include "TempDir.h"
 #include "Unit1.h"
+#include "WindowTest.h"
 
 namespace {
 
@@ -32,47 +34,19 @@ void Append(const fs::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::app | std::ios::binary) << bytes;
 }
 
-// Runs the event loop until the condition holds; false after the timeout.
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 5s) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        Application->ProcessMessages();
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
-
 // Lets notifications already written reach the window.
 void Settle() { WaitUntil([] { return false; }, 150ms); }
 
-class Follow : public ::testing::Test {
+class Follow : public TWindowTest {
 protected:
-    void SetUp() override {
-        Application->Initialize();
-        Application->SetErrorDisplay(TErrorDisplay::StandardError);
-        Application->OnErrorShown = [this](const String&, const String& message) { errors.push_back(message); };
-    }
     void TearDown() override {
-        Application->OnErrorShown = nullptr;
-        TForm1::SetStartupFileName(String());
+        TWindowTest::TearDown();
         EXPECT_TRUE(errors.empty());
     }
     TOwned<TForm1> Open(const std::string& text) {
-        TForm1::SetStartupFileName(FileNameFromBytes(dir.Write("app.log", text).string()));
-        TOwned<TForm1> form(new TForm1(nullptr));
-        form->DoCreate();
-        return form;
+        return TWindowTest::Open(FileNameFromBytes(dir.Write("app.log", text).string()));
     }
     fs::path File() const { return dir / "app.log"; }
-    static std::vector<String> Panes(TForm1& f) {
-        return {f.KvStatusPane1->Caption(), f.KvStatusPane2->Caption(), f.KvStatusPane3->Caption()};
-    }
-    static std::vector<String> ViewLines(TForm1& f) {
-        std::vector<String> out;
-        for (int i = 0; i < f.RichEdit1->Lines()->Count(); ++i) out.push_back(f.RichEdit1->Lines()->Get(i));
-        return out;
-    }
     static std::vector<String> Expected(const std::string& text) {
         std::vector<String> out;
         for (std::size_t at = 0; at < text.size();) {
@@ -104,7 +78,6 @@ protected:
     }
 
     TTempDir dir{"lumivar-follow"};
-    std::vector<String> errors;
 };
 
 TEST_F(Follow, IsOffAtStartAndNothingChangesWhileOff) {

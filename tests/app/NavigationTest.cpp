@@ -14,6 +14,7 @@
 #include "TickCount.h"
 #include "GoToLine.h"
 #include "Unit1.h"
+#include "WindowTest.h"
 
 namespace {
 
@@ -21,23 +22,9 @@ std::string Line(const std::string& level, const std::string& message) {
     return "2026-12-10 08:00:00.000 [" + level + "] " + message;
 }
 
-class Navigation : public ::testing::Test {
+class Navigation : public TWindowTest {
 protected:
-    void SetUp() override {
-        Application->Initialize();
-        Application->SetErrorDisplay(TErrorDisplay::StandardError);
-        Application->OnErrorShown = [this](const String&, const String& message) { errors.push_back(message); };
-    }
-    void TearDown() override {
-        Application->OnErrorShown = nullptr;
-        TForm1::SetStartupFileName(String());
-    }
-    TOwned<TForm1> Open(const std::string& text) {
-        TForm1::SetStartupFileName(S(dir.Write("find.log", text).string()));
-        TOwned<TForm1> form(new TForm1(nullptr));
-        form->DoCreate();
-        return form;
-    }
+    TOwned<TForm1> Open(const std::string& text) { return TWindowTest::Open(S(dir.Write("find.log", text).string())); }
     static void Press(TFindBar& bar, unsigned short key, TShiftState shift = TShiftState()) {
         bar.Field->OnKeyDown(bar.Field, key, shift);
     }
@@ -50,7 +37,6 @@ protected:
         form.FindBar().Poll();
         return form.FindBar().Status->Caption();
     }
-    std::vector<String> errors;
     TTempDir dir{"lumivar-find"};
 };
 

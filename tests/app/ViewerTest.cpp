@@ -28,6 +28,7 @@
 #include "SysUtils.h"
 #include "TempDir.h"
 #include "TextFile.h"
+#include "WindowTest.h"
 #include "Unit1.h"
 
 namespace {
@@ -73,33 +74,12 @@ private:
 };
 
 // The viewer's window with the error boxes collected instead of shown.
-class Viewer : public ::testing::Test {
+class Viewer : public TWindowTest {
 protected:
-    void SetUp() override {
-        Application->Initialize();
-        Application->SetErrorDisplay(TErrorDisplay::StandardError);
-        Application->OnErrorShown = [this](const String&, const String& message) { errors.push_back(message); };
-    }
     void TearDown() override {
-        Application->OnErrorShown = nullptr;
         TOpenDialog::SetAutomation(nullptr);
-        TForm1::SetStartupFileName(String());
+        TWindowTest::TearDown();
     }
-    TOwned<TForm1> Open(const String& fileName) {
-        TForm1::SetStartupFileName(fileName);
-        TOwned<TForm1> form(new TForm1(nullptr));
-        form->DoCreate();
-        return form;
-    }
-    static std::vector<String> Panes(TForm1& f) {
-        return {f.KvStatusPane1->Caption(), f.KvStatusPane2->Caption(), f.KvStatusPane3->Caption()};
-    }
-    static std::vector<String> ViewLines(TForm1& f) {
-        std::vector<String> out;
-        for (int i = 0; i < f.RichEdit1->Lines()->Count(); ++i) out.push_back(f.RichEdit1->Lines()->Get(i));
-        return out;
-    }
-    std::vector<String> errors;
     TLogFiles files;
 };
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <thread>
 
+#include "EventLoop.h"
 #include "FileWatcher.h"
 #include "Forms.h"
 #include "SysUtils.h"
@@ -19,15 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 5s) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        Application->ProcessMessages();
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
 
 void Append(const fs::path& file, const char* text) { std::ofstream(file, std::ios::app) << text; }
 
