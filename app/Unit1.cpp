@@ -452,7 +452,7 @@ TForm1::TLevelCounts TForm1::ColourRange(int First, int Last, TTextPosition Pos,
         if (level != lastLevel) {
             lastLevel = level;
             colour.Color = ColorToRGB(getColorLevel(level));
-            counter = level == INFO_LEVEL ? &counts.Info : level == WARN_LEVEL ? &counts.Warn : level == ERROR_LEVEL ? &counts.Error : nullptr;
+            counter = counts.CounterFor(level);
         }
         if (counter) ++*counter;
         // The colour run stays inside its own line: a line too short for
@@ -503,10 +503,7 @@ TForm1::TLevelCounts TForm1::ColourLines(int First) {
     }
     if (laterFailure) std::rethrow_exception(laterFailure);
     if (!document.AppendFormatRuns(later.Runs, later.Offset)) laterCounts = ColourRange(middle, n, later.Offset, direct, nullptr);
-    counts.Info += laterCounts.Info;
-    counts.Warn += laterCounts.Warn;
-    counts.Error += laterCounts.Error;
-    return counts;
+    return counts += laterCounts;
 }
 
 void TForm1::filterFile(const String& level) {

@@ -119,9 +119,17 @@ private:
         int Warn = 0;
         int Error = 0;
         void Add(const String& level) {
-            if (level == INFO_LEVEL) ++Info;
-            else if (level == WARN_LEVEL) ++Warn;
-            else if (level == ERROR_LEVEL) ++Error;
+            if (int* counter = CounterFor(level)) ++*counter;
+        }
+        // The count a line of this level adds to; null for other levels.
+        int* CounterFor(const String& level) {
+            return level == INFO_LEVEL ? &Info : level == WARN_LEVEL ? &Warn : level == ERROR_LEVEL ? &Error : nullptr;
+        }
+        TLevelCounts& operator+=(const TLevelCounts& other) {
+            Info += other.Info;
+            Warn += other.Warn;
+            Error += other.Error;
+            return *this;
         }
     };
     // The colouring pass of colorFile; it reads every line's level anyway,

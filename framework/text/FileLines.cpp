@@ -739,11 +739,15 @@ bool TFileLines::ReplacedOrShrunk(std::uint64_t& fileSize) const {
 
 bool TFileLines::LastBlockIntact() const {
     if (size_ == 0) return true;
-    const std::uint64_t block = (size_ - 1) / kBlockSize;
-    const auto want = static_cast<std::size_t>(size_ - block * kBlockSize);
-    std::unique_ptr<char[]> data(new char[want]);
+    std::unique_ptr<char[]> data(new char[kBlockSize]);
+    return ReadBlockAsLoaded((size_ - 1) / kBlockSize, data.get());
+}
+
+bool TFileLines::ReadBlockAsLoaded(std::uint64_t block, char* data) const {
+    const std::uint64_t from = block * kBlockSize;
+    const auto want = static_cast<std::size_t>(std::min(kBlockSize, size_ - from));
     int error = 0;
-    return ReadFully(fd_, data.get(), want, block * kBlockSize, error) && BlockChecksum(data.get(), want) == checksums_[block];
+    return ReadFully(fd_, data, want, from, error) && BlockChecksum(data, want) == checksums_[block];
 }
 
 std::uint64_t TFileLines::LastWholeLineEnd(std::uint64_t from, std::uint64_t fileSize) const {
@@ -954,10 +958,7 @@ const char* TFileLines::Block(std::uint64_t block) const {
     if (unavailable_.Get(block)) return nullptr;
     if (!slot.data) slot.data.reset(new char[kBlockSize]);
     slot.block = UINT64_MAX;
-    const std::uint64_t from = block * kBlockSize;
-    const auto want = static_cast<std::size_t>(std::min(kBlockSize, size_ - from));
-    int error = 0;
-    if (!ReadFully(fd_, slot.data.get(), want, from, error) || BlockChecksum(slot.data.get(), want) != checksums_[block]) {
+    if (!ReadBlockAsLoaded(block, slot.data.get())) {
         unavailable_.Set(block);
         NoteChanged();
         return nullptr;
@@ -970,10 +971,7 @@ const char* TFileLines::Block(std::uint64_t block, TBlockCache& cache) const {
     if (cache.block == block) return cache.data.get();
     if (!cache.data) cache.data.reset(new char[kBlockSize]);
     cache.block = UINT64_MAX;
-    const std::uint64_t from = block * kBlockSize;
-    const auto want = static_cast<std::size_t>(std::min(kBlockSize, size_ - from));
-    int error = 0;
-    if (!ReadFully(fd_, cache.data.get(), want, from, error) || BlockChecksum(cache.data.get(), want) != checksums_[block]) {
+    if (!ReadBlockAsLoaded(block, cache.data.get())) {
         cache.sawUnreadable = true;
         return nullptr;
     }

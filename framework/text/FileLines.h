@@ -222,6 +222,9 @@ private:
     std::uint64_t UpdateTail(Segment& segment, std::size_t group, std::uint32_t nonAsciiBefore, std::uint64_t units);
     bool ReplacedOrShrunk(std::uint64_t& fileSize) const;
     bool LastBlockIntact() const;
+    // Reads block `block` into data (room for a whole block); false when it
+    // cannot be read or no longer holds what was indexed.
+    bool ReadBlockAsLoaded(std::uint64_t block, char* data) const;
     // Just after the last break in [from, fileSize) that is surely whole (a
     // CR at the very end may be the first half of a CR LF); from when none.
     std::uint64_t LastWholeLineEnd(std::uint64_t from, std::uint64_t fileSize) const;
